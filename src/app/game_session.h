@@ -1,0 +1,19 @@
+#pragma once
+// What every run does before its first frame, windowed or headless: install the engine's systems, check
+// the content, load the first scene. Any failure is a StartError with the reason for the player.
+#include <memory>
+#include <stdexcept>
+
+#include "app/app_options.h"
+#include "platform/core/world.h"
+
+namespace rb::app {
+
+class StartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::unique_ptr<World> StartWorld(const AppOptions& options);
+
+}  // namespace rb::app

@@ -1,0 +1,45 @@
+#include "app/headless_driver.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "app/game_session.h"
+#include "platform/core/run_summary.h"
+
+namespace rb::app {
+
+namespace {
+// With neither --frames nor --seconds a run lasts ten seconds; with --until-result, up to an hour.
+constexpr double kDefaultSeconds = 10.0;
+constexpr double kUntilResultLimitSeconds = 3600.0;
+
+bool LevelHasResult(const nlohmann::json& summary) {
+  return summary.value("won", false) || summary.value("failed", false);
+}
+}  // namespace
+
+int RunHeadless(AppOptions& options) {
+  options.run.headless = true;
+  std::unique_ptr<World> world;
+  try {
+    world = StartWorld(options);
+  } catch (const StartError& e) {
+    std::cerr << "ramblast: " << e.what() << "\n";
+    return kExitCannotStart;
+  }
+  const double dt = options.run.frameSeconds;
+  long frames = options.frames;
+  if (frames < 0) {
+    double seconds = options.seconds >= 0 ? options.seconds
+                     : options.run.untilResult ? kUntilResultLimitSeconds : kDefaultSeconds;
+    frames = std::lround(seconds / dt);
+  }
+  for (long i = 0; i < frames && !world->quitRequested(); ++i) {
+    world->Frame(dt);
+    if (options.run.untilResult && LevelHasResult(BuildRunSummary(*world))) break;
+  }
+  std::cout << BuildRunSummary(*world).dump() << std::endl;
+  return kExitOk;
+}
+
+}  // namespace rb::app

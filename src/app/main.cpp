@@ -1,0 +1,103 @@
+// ramblast: the game in a window, or headless for tests, bots and benchmarks (see README).
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/app_options.h"
+#include "app/headless_driver.h"
+#include "platform/core/log.h"
+
+namespace rb::app {
+
+namespace {
+struct SubcommandEntry {
+  std::string name, description;
+  SubcommandSetup setup;
+};
+std::vector<SubcommandEntry>& Subcommands() {
+  static std::vector<SubcommandEntry> s;
+  return s;
+}
+WindowDriver& TheWindowDriver() {
+  static WindowDriver d;
+  return d;
+}
+}  // namespace
+
+bool RegisterSubcommand(std::string name, std::string description, SubcommandSetup setup) {
+  Subcommands().push_back({std::move(name), std::move(description), std::move(setup)});
+  return true;
+}
+
+bool RegisterWindowDriver(WindowDriver driver) {
+  TheWindowDriver() = std::move(driver);
+  return true;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ramblast";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ramblast";
+  return ".ramblast-data";
+}
+
+int Main(int argc, char** argv) {
+  AppOptions o;
+  bool headless = false;
+  CLI::App cli{"Ramblast: vehicle combat. With no subcommand the game runs (in a window unless --headless)."};
+  cli.add_flag("--headless", headless, "no window and no sound device; prints a JSON summary line at the end");
+  auto* framesOpt = cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
+  cli.add_option("--seed", o.run.seed, "seed of the game's random generator");
+  cli.add_option("--scene", o.scene, "the scene to start in (default MainMenu)");
+  cli.add_option("--data-dir", o.run.dataDir, "folder of the store (default $XDG_DATA_HOME/ramblast)");
+  cli.add_option("--content", o.run.contentDir, "content folder")->check(CLI::ExistingDirectory);
+  cli.add_flag("--offline", o.run.offline, "make no network requests");
+  cli.add_flag("--autoplay", o.run.autoplay, "a bot drives the player's vehicle and presses the buttons");
+  cli.add_flag("--until-result", o.run.untilResult, "with --headless: end the run once the level is won or lost");
+  cli.add_option("--script", o.run.scriptFile, "scripted input file")->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", o.run.screenshotFile, "write a PNG of the window");
+  cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
+  cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
+
+  std::map<CLI::App*, std::function<int()>> runners;
+  for (auto& s : Subcommands()) {
+    CLI::App* sub = cli.add_subcommand(s.name, s.description);
+    runners[sub] = s.setup(*sub, o);
+  }
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return kExitBadArguments;
+  }
+  log::Configure(o.logLevel);
+  if (o.run.dataDir.empty()) o.run.dataDir = DefaultDataDir();
+
+  for (auto& [sub, run] : runners)
+    if (sub->parsed()) return run();
+
+  if (!headless && TheWindowDriver()) {
+    int rc = TheWindowDriver()(o);
+    if (rc != kNoDisplay) return rc;
+  }
+  if (!headless) {
+    // No window here: show the game working anyway, with the bot playing the first arcade level.
+    std::cerr << "ramblast: no display available; playing the headless demo instead\n";
+    o.run.autoplay = true;
+    o.run.untilResult = true;
+    if (o.frames < 0 && o.seconds < 0) o.seconds = 180;
+  }
+  return RunHeadless(o);
+}
+
+}  // namespace rb::app
+
+int main(int argc, char** argv) { return rb::app::Main(argc, argv); }

@@ -1,0 +1,67 @@
+#include "platform/core/game_event.h"
+
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+
+namespace rb {
+
+void GameEvent::Invoke(const std::any& value) const {
+  auto bindings = bindings_;  // a binding may change the event it belongs to
+  for (const auto& b : bindings) {
+    Behaviour* target = b.target.get();
+    if (!target) continue;  // its object was destroyed
+    if (!target->CallOperation(b.op, b.hasArg ? b.arg : value))
+      log::Warn("event: {} on '{}' cannot take this call", b.op, target->gameObject()->name);
+  }
+  listeners_.Invoke();
+}
+
+void FieldCodec<GameEvent>::Read(GameEvent& v, const json& j, LoadContext& ctx) {
+  if (!j.is_array()) throw FieldError("expected an array of bindings, got " + JsonKind(j));
+  v.bindings_.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    const json& e = j[i];
+    std::string where = "[" + std::to_string(i) + "]: ";
+    if (!e.is_object() || !e.contains("target") || !e.contains("op") || !e["target"].is_string() ||
+        !e["op"].is_string())
+      throw FieldError(where + "a binding needs a \"target\" path and an \"op\" name");
+    for (auto it = e.begin(); it != e.end(); ++it)
+      if (it.key() != "target" && it.key() != "op" && it.key() != "type" && it.key() != "arg")
+        throw FieldError(where + "unknown key '" + it.key() + "'");
+    std::string path = e["target"].get<std::string>();
+    std::string op = e["op"].get<std::string>();
+    GameObject* go = ctx.ResolvePath(path);
+    if (!go) throw FieldError(where + "no object at path '" + path + "' in this file");
+    std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
+    Behaviour* target = nullptr;
+    const OpSpec* spec = nullptr;
+    for (const auto& b : go->behaviours()) {
+      const TypeInfo* info = b->typeInfo();
+      if (!info || (!type.empty() && info->name != type)) continue;
+      if (const OpSpec* s = info->FindOp(op)) { target = b.get(); spec = s; break; }
+    }
+    if (!target)
+      throw FieldError(where + "no behaviour on '" + path + "' has the operation '" + op + "'");
+    GameEvent::Binding binding{target, op, false, {}};
+    if (e.contains("arg")) {
+      if (!spec->takesArg) throw FieldError(where + "operation '" + op + "' takes no argument");
+      try {
+        binding.arg = spec->parseArg(e["arg"], ctx);
+      } catch (const FieldError& err) {
+        throw FieldError(where + "arg: " + err.what());
+      }
+      binding.hasArg = true;
+    }
+    v.bindings_.push_back(std::move(binding));
+  }
+}
+
+void FieldCodec<GameEvent>::Remap(GameEvent& v, const RemapTable& t) {
+  for (auto& b : v.bindings_) {
+    b.target = t.Map(b.target.get());
+    if (auto* r = std::any_cast<Ref<GameObject>>(&b.arg)) *r = t.Map(r->get());
+  }
+}
+
+}  // namespace rb
