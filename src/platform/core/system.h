@@ -19,6 +19,8 @@ class WorldSystem {
   virtual void Render() {}                 // 6. after LateUpdate, skipped headless
   virtual void EndFrame() {}               // 9. after destruction and scene switches (store commit)
   virtual void SceneChanged(Scene&) {}     // a new scene has become active
+  // The app went to the background, was minimised or lost focus (true), or came back (false).
+  virtual void ApplicationPaused(bool /*paused*/) {}
   virtual void Shutdown() {}               // before the world's objects are destroyed
 };
 

@@ -69,6 +69,10 @@ class World {
   //  8. deferred destruction, then a pending scene switch;  9. systems' EndFrame (store commit).
   void Frame(double realDelta);
   bool quitRequested() const { return quitRequested_; }
+  // Tells the systems that the app went to the background or came back (the store commits, audio pauses).
+  void SetApplicationPaused(bool paused) {
+    for (auto& s : systems_) s.system->ApplicationPaused(paused);
+  }
   void Quit() { quitRequested_ = true; }
 
   // ---- scenes ----
