@@ -38,7 +38,7 @@ bool DeferredCalls::IsPending(const Behaviour& owner, const std::string& op) con
 // A repeating call runs at most once a frame.
 void DeferredCalls::RunDue() {
   if (calls_.empty()) return;
-  const double now = time_.time();
+  const double now = time_.time() + kTimeEpsilon;
   std::vector<size_t> due;
   for (size_t i = 0; i < calls_.size(); ++i)
     if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);

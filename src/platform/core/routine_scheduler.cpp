@@ -107,7 +107,18 @@ void RoutineScheduler::Step(Entry& e) {
     e.finished = true;
   }
   if (e.routine.done() || e.stopRequested) e.finished = true;
+  if (e.finished) ResumeWaitersOf(e.id);
   if (e.finished && depth_ == 0) e.routine.Reset();
+}
+
+// A routine waiting for another goes on in the same pass that the other one ends in.
+void RoutineScheduler::ResumeWaitersOf(uint64_t id) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& w = *entries_[i];
+    if (w.finished || w.running || !w.ownerRef) continue;
+    const RoutineWait& wait = w.routine.handle().promise().wait;
+    if (wait.kind == WaitKind::Routine && wait.routine == id) Step(w);
+  }
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -147,8 +158,8 @@ bool RoutineScheduler::Ready(const Entry& e, bool endOfFrame) const {
   if (endOfFrame) return false;
   if (time_.frameCount() <= w.frame) return false;  // never in the frame the wait began
   switch (w.kind) {
-    case WaitKind::GameSeconds: return time_.time() >= w.until;
-    case WaitKind::RealSeconds: return time_.realtimeSinceStartup() >= w.until;
+    case WaitKind::GameSeconds: return time_.time() + kTimeEpsilon >= w.until;
+    case WaitKind::RealSeconds: return time_.realtimeSinceStartup() + kTimeEpsilon >= w.until;
     case WaitKind::Until: return !w.condition || w.condition();
     case WaitKind::Routine: return !IsRunning(RoutineHandle{w.routine});
     default: return true;

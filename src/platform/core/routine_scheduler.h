@@ -46,6 +46,7 @@ class RoutineScheduler {
   void Step(Entry& e);
   bool Ready(const Entry& e, bool endOfFrame) const;
   void Sweep();
+  void ResumeWaitersOf(uint64_t id);
 
   Time& time_;
   std::vector<std::unique_ptr<Entry>> entries_;

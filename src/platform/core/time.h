@@ -2,6 +2,10 @@
 // Engine clocks. Game time and frame time are scaled by the time scale; real time is not.
 namespace rb {
 
+// Frame lengths such as 1/60 s are not exact in binary: a wait or step counts as reached within this much,
+// so 30 frames of 1/60 s make half a second.
+constexpr double kTimeEpsilon = 1e-7;
+
 class Time {
  public:
   float timeScale() const { return timeScale_; }

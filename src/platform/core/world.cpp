@@ -63,7 +63,7 @@ void World::Frame(double realDelta) {
   // Fixed steps on scaled time: none at time scale 0, rare at 0.0001.
   time_.fixedAccumulator_ += scaled;
   int steps = 0;
-  while (time_.fixedAccumulator_ >= time_.fixedDeltaTime_) {
+  while (time_.fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime_) {
     float dt = time_.fixedDeltaTime_;
     time_.fixedAccumulator_ -= dt;
     if (++steps > kMaxFixedStepsPerFrame) {  // a frame too long to catch up: drop the rest
@@ -331,7 +331,7 @@ void World::ProcessDestroyQueue() {
   for (auto& d : queue) {
     Object* target = d.target.get();
     if (!target) continue;
-    if (d.due > time_.time_) {
+    if (d.due > time_.time_ + kTimeEpsilon) {
       destroyQueue_.push_back(std::move(d));
       continue;
     }

@@ -1,0 +1,85 @@
+// Scenes by name: at once, asynchronously with held activation, and the objects that survive.
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "test_behaviours.h"
+#include "test_support.h"
+
+using namespace rb;
+using rb::test::TakeJournal;
+
+namespace {
+RunOptions Fixtures() {
+  RunOptions o;
+  o.contentDir = std::string(RAMBLAST_TEST_DATA) + "/platform/core/fixtures/content";
+  return o;
+}
+}  // namespace
+
+TEST(Scenes, LoadSceneSwitchesAtTheEndOfTheFrameAndDestroysTheOldObjects) {
+  World w(Fixtures());
+  w.LoadSceneNow("Empty");
+  GameObject* kept = w.CreateObject("kept");
+  kept->AddComponent<rb::test::Recorder>();
+  w.DontDestroyOnLoad(kept);
+  Ref<GameObject> marker(w.Find("/Marker"));
+  w.Frame(0.016);
+  TakeJournal();
+  w.LoadScene("Arena");
+  EXPECT_EQ(w.activeSceneName(), "Empty");
+  w.Frame(0.016);
+  EXPECT_EQ(w.activeSceneName(), "Arena");
+  EXPECT_FALSE(marker);
+  EXPECT_NE(w.Find("/kept"), nullptr);
+  std::string j = TakeJournal();
+  EXPECT_NE(j.find("Marker.OnDisable Marker.OnDestroy"), std::string::npos) << j;
+  EXPECT_NE(j.find("Other.Awake Other.OnEnable"), std::string::npos) << j;
+  EXPECT_EQ(j.find("kept.OnDestroy"), std::string::npos) << j;
+}
+
+TEST(Scenes, UnknownSceneLeavesTheActiveOneAsItIs) {
+  World w(Fixtures());
+  w.LoadSceneNow("Empty");
+  w.LoadScene("Nowhere");
+  w.Frame(0.016);
+  EXPECT_EQ(w.activeSceneName(), "Empty");
+  EXPECT_NE(w.Find("/Marker"), nullptr);
+}
+
+TEST(Scenes, HeldAsyncLoadStopsAt90PercentUntilActivationIsAllowed) {
+  World w(Fixtures());
+  w.LoadSceneNow("Empty");
+  auto load = w.LoadSceneAsync("Arena");
+  load->allowSceneActivation = false;
+  EXPECT_FLOAT_EQ(load->progress(), 0.0f);
+  std::vector<float> seen;
+  for (int i = 0; i < 10; ++i) {
+    w.Frame(0.016);
+    seen.push_back(load->progress());
+    EXPECT_LE(load->progress(), 0.9f);
+    EXPECT_FALSE(load->isDone());
+  }
+  EXPECT_LT(seen.front(), 0.9f);
+  EXPECT_FLOAT_EQ(seen.back(), 0.9f);
+  EXPECT_EQ(w.activeSceneName(), "Empty");
+  load->allowSceneActivation = true;
+  w.Frame(0.016);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+  EXPECT_EQ(w.activeSceneName(), "Arena");
+}
+
+TEST(Scenes, LookupsSkipHiddenObjectsUnlessAsked) {
+  World w(Fixtures());
+  w.LoadSceneNow("Arena");
+  EXPECT_EQ(w.FindWithTag("Respawn"), w.Find("/Level"));
+  EXPECT_EQ(w.FindWithTag("Nobody"), nullptr);
+  EXPECT_EQ(w.FindGameObjectsWithTag("Boss").size(), 1u);
+  w.Find("/Level")->SetActive(false);
+  EXPECT_EQ(w.FindWithTag("Respawn"), nullptr);
+  EXPECT_EQ(w.FindObjectOfType<rb::test::Probe>(), w.Find("/Other")->GetComponent<rb::test::Probe>());
+  EXPECT_EQ(w.FindObjectsOfType<rb::test::Probe>(true).size(), 4u);
+  GameObject* lid = w.Find("/Crate/Lid");
+  EXPECT_EQ(lid->GetComponentInParent<rb::test::Counter>(), w.Find("/Crate")->GetComponent<rb::test::Counter>());
+  EXPECT_EQ(w.Find("/Crate")->GetComponentInChildren<rb::test::Probe>(), w.Find("/Crate")->GetComponent<rb::test::Probe>());
+}

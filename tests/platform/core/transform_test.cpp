@@ -1,0 +1,89 @@
+// Poses, axes, Euler angles and parenting.
+#include <gtest/gtest.h>
+
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+
+using namespace rb;
+
+namespace {
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Transform, YawTurnsForwardTowardsRightAndEulerAnglesRoundTrip) {
+  World w;
+  Transform& t = w.CreateObject("t")->transform();
+  t.SetEulerAngles({0, 90, 0});
+  ExpectNear(t.forward(), {1, 0, 0});
+  ExpectNear(t.right(), {0, 0, -1});
+  ExpectNear(t.up(), {0, 1, 0});
+  for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(350, 200, 5), glm::vec3(0, 0, 270), glm::vec3(45, 0, 0)}) {
+    t.SetEulerAngles(e);
+    ExpectNear(t.eulerAngles(), e, 1e-2f);
+  }
+  t.SetEulerAngles({-90, 0, 0});  // pitch up: forward points up
+  ExpectNear(t.forward(), {0, 1, 0});
+}
+
+TEST(Transform, ChildFollowsParentAndSetParentKeepsTheWorldPose) {
+  World w;
+  GameObject* parent = w.CreateObject("p");
+  GameObject* child = w.CreateObject("c", parent);
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetEulerAngles({0, 90, 0});
+  child->transform().SetLocalPosition({0, 0, 2});
+  ExpectNear(child->transform().position(), {12, 0, 0});
+  ExpectNear(child->transform().forward(), {1, 0, 0});
+  child->SetParent(nullptr);
+  ExpectNear(child->transform().position(), {12, 0, 0});
+  ExpectNear(child->transform().forward(), {1, 0, 0});
+  child->SetParent(parent, false);  // keep the local pose instead
+  ExpectNear(child->transform().position(), {10, 0, -12});  // local (12, 0, 0) turned by the parent's yaw
+  child->SetParent(child);  // refused, not a loop
+  EXPECT_EQ(child->parent(), parent);
+}
+
+TEST(Transform, LookAtRotateAndInversePoints) {
+  World w;
+  Transform& t = w.CreateObject("t")->transform();
+  t.SetPosition({1, 0, 1});
+  t.LookAt({1, 0, 11});
+  ExpectNear(t.forward(), {0, 0, 1});
+  t.LookAt({11, 0, 1});
+  ExpectNear(t.forward(), {1, 0, 0});
+  t.LookAt({1, 5, 1});  // straight up still gives a valid rotation
+  ExpectNear(t.forward(), {0, 1, 0});
+  t.SetRotation(glm::quat(1, 0, 0, 0));
+  t.Rotate(glm::vec3(0, 1, 0), 180);
+  ExpectNear(t.forward(), {0, 0, -1});
+  t.SetLocalScale({2, 2, 2});
+  glm::vec3 p = t.TransformPoint({1, 2, 3});
+  ExpectNear(t.InverseTransformPoint(p), {1, 2, 3});
+}
+
+TEST(Random, SameSeedSameNumbersAndRangesHoldTheirEnds) {
+  Random a(42), b(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Int(1000), b.Int(1000));
+  Random r(7);
+  bool lo = false, hi = false;
+  for (int i = 0; i < 20000; ++i) {
+    int v = r.Range(0, 3);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 3);
+    float f = r.Range(2.0f, 2.0f);
+    EXPECT_EQ(f, 2.0f);
+    float g = r.Range(-1.0f, 1.0f);
+    EXPECT_GE(g, -1.0f);
+    EXPECT_LE(g, 1.0f);
+    lo |= v == 0;
+    hi |= v == 2;
+    glm::vec2 c = r.InsideUnitCircle();
+    EXPECT_LE(c.x * c.x + c.y * c.y, 1.0f + 1e-5f);
+  }
+  EXPECT_TRUE(lo && hi);
+  EXPECT_EQ(r.Int(0), 0);
+}
