@@ -186,7 +186,6 @@ class InputSystem : public WorldSystem {
     glm::vec2 position{0, 0};
     glm::vec2 framePosition{0, 0};  // at the last fold
     Edge edge;
-    bool justAdded = true;
   };
   float DeviceAxis(std::string_view name) const;
   bool AnyBinding(std::string_view name, int which) const;
@@ -209,6 +208,7 @@ class InputSystem : public WorldSystem {
   ClickRouter clickRouter_;
   std::unique_ptr<InputScript> script_;
   std::vector<void*> controllers_;     // SDL_GameController handles opened by this system
+  bool ownsControllerSubsystem_ = false;
 };
 
 }  // namespace rb
