@@ -93,6 +93,7 @@ class Behaviour : public Object {
   friend class GameObject;
   friend class World;
   friend class ContentBuilder;
+  friend class PhaseLists;
 
   GameObject* gameObject_ = nullptr;
   mutable const TypeInfo* type_ = nullptr;
@@ -103,16 +104,26 @@ class Behaviour : public Object {
   bool destroyed_ = false;
   bool queuedForStart_ = false;
   uint8_t phases_ = 0;         // which of Update, LateUpdate, FixedUpdate the class overrides
-  int32_t slot_[3] = {-1, -1, -1};
+  int32_t slot_[3] = {-1, -1, -1};   // place in its per-frame group, -1 when not in it
+  int32_t group_[3] = {0, 0, 0};
 };
 
 // Which per-frame calls a behaviour class overrides, so the frame loop only visits those that need it.
+// (An override the engine cannot see, being private, counts as one.)
+namespace detail {
+template <class T, class M>
+constexpr bool Overrides(M) { return !std::is_same_v<M, void (Behaviour::*)()>; }
+}  // namespace detail
+
 template <class T>
 constexpr uint8_t PhasesOf() {
   uint8_t p = 0;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) p |= phase::Update;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) p |= phase::LateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) p |= phase::FixedUpdate;
+  if constexpr (requires { &T::Update; }) { if (detail::Overrides<T>(&T::Update)) p |= phase::Update; }
+  else p |= phase::Update;
+  if constexpr (requires { &T::LateUpdate; }) { if (detail::Overrides<T>(&T::LateUpdate)) p |= phase::LateUpdate; }
+  else p |= phase::LateUpdate;
+  if constexpr (requires { &T::FixedUpdate; }) { if (detail::Overrides<T>(&T::FixedUpdate)) p |= phase::FixedUpdate; }
+  else p |= phase::FixedUpdate;
   return p;
 }
 

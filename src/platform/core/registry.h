@@ -20,6 +20,8 @@
 #include "platform/core/asset.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/log.h"
+#include "platform/core/phase_lists.h"
 
 namespace rb {
 
@@ -93,6 +95,32 @@ OpSpec Op(std::string name, R (C::*method)(A)) {
   return o;
 }
 
+// The per-frame batch of one class: calls T's own method on each item without a virtual call.
+template <class T, int P>
+void BatchOf(std::vector<Behaviour*>& items, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = items[i];
+    if (!b) continue;
+    T* t = static_cast<T*>(b);
+    try {
+      if constexpr (P == 0) t->T::Update();
+      else if constexpr (P == 1) t->T::LateUpdate();
+      else t->T::FixedUpdate();
+    } catch (const std::exception& e) {
+      log::Error("{} of '{}' failed: {}", P == 0 ? "Update" : P == 1 ? "LateUpdate" : "FixedUpdate",
+                 b->gameObject()->name, e.what());
+    }
+  }
+}
+
+template <class T, int P>
+constexpr BatchCall BatchFor() {
+  if constexpr (P == 0 && requires(T* t) { t->T::Update(); }) return &BatchOf<T, 0>;
+  else if constexpr (P == 1 && requires(T* t) { t->T::LateUpdate(); }) return &BatchOf<T, 1>;
+  else if constexpr (P == 2 && requires(T* t) { t->T::FixedUpdate(); }) return &BatchOf<T, 2>;
+  else return nullptr;  // not reachable from here: called through the base class
+}
+
 struct FieldInfo {
   std::string name;
   std::function<void(Object&, const json&, LoadContext&)> read;
@@ -106,6 +134,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   TypeKind kind = TypeKind::Behaviour;
   uint8_t phases = 0;
+  BatchCall batch[3] = {nullptr, nullptr, nullptr};  // Update, LateUpdate, FixedUpdate
   std::function<std::unique_ptr<Object>()> create;                   // empty for abstract classes
   std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;  // empty when not copyable
   std::vector<FieldInfo> fields;
@@ -168,6 +197,11 @@ bool RegisterType(const char* name, E&&... elements) {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
     info->kind = TypeKind::Behaviour;
     info->phases = PhasesOf<T>();
+    if constexpr (!std::is_abstract_v<T>) {
+      info->batch[0] = BatchFor<T, 0>();
+      info->batch[1] = BatchFor<T, 1>();
+      info->batch[2] = BatchFor<T, 2>();
+    }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info->create = [] {
         auto b = std::make_unique<T>();

@@ -117,57 +117,21 @@ void World::RunStarts() {
       if (b->started_ || !b->live_) continue;  // disabled before its first frame: Start waits
       b->started_ = true;
       CatchingCall(*b, "Start", &Behaviour::Start);
+      if (ref && b->live_) JoinPhases(*b);  // per-frame calls begin after Start
     }
   }
 }
 
-// Each per-frame call visits only the behaviours that are live and override it. Behaviours that join
-// during the pass are appended and wait for the next pass; those that leave leave a hole, closed after.
-void World::Dispatch(int p) {
-  auto& list = phaseLists_[p];
-  auto compact = [&] {
-    if (!phaseHoles_[p]) return;
-    size_t out = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-      if (Behaviour* b = list[i]) {
-        b->slot_[p] = static_cast<int32_t>(out);
-        list[out++] = b;
-      }
-    list.resize(out);
-    phaseHoles_[p] = false;
-  };
-  compact();
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = list[i];
-    if (!b || !b->started_) continue;
-    try {
-      if (p == 0) b->Update();
-      else if (p == 1) b->LateUpdate();
-      else b->FixedUpdate();
-    } catch (const std::exception& e) {
-      log::Error("{} failed: {}", p == 0 ? "Update" : p == 1 ? "LateUpdate" : "FixedUpdate", e.what());
-    }
-  }
-  compact();
-}
+void World::Dispatch(int p) { phases_.Run(p); }
 
 void World::JoinPhases(Behaviour& b) {
   static constexpr uint8_t bits[3] = {phase::Update, phase::LateUpdate, phase::FixedUpdate};
   for (int p = 0; p < 3; ++p)
-    if ((b.phases_ & bits[p]) && b.slot_[p] < 0) {
-      b.slot_[p] = static_cast<int32_t>(phaseLists_[p].size());
-      phaseLists_[p].push_back(&b);
-    }
+    if (b.phases_ & bits[p]) phases_.Join(b, p);
 }
 
 void World::LeavePhases(Behaviour& b) {
-  for (int p = 0; p < 3; ++p)
-    if (b.slot_[p] >= 0) {
-      phaseLists_[p][b.slot_[p]] = nullptr;
-      b.slot_[p] = -1;
-      phaseHoles_[p] = true;
-    }
+  for (int p = 0; p < 3; ++p) phases_.Leave(b, p);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -182,8 +146,8 @@ void World::Activate(Behaviour& b) {
   }
   if (!b.enabled_ || b.live_ || b.destroyed_ || !b.gameObject_->activeInHierarchy()) return;
   b.live_ = true;
-  JoinPhases(b);
-  if (!b.started_ && !b.queuedForStart_) {
+  if (b.started_) JoinPhases(b);
+  else if (!b.queuedForStart_) {
     b.queuedForStart_ = true;
     startQueue_.emplace_back(&b);
   }

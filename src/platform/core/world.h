@@ -12,6 +12,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/content_library.h"
 #include "platform/core/game_object.h"
+#include "platform/core/phase_lists.h"
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/deferred_calls.h"
@@ -152,8 +153,7 @@ class World {
   DeferredCalls deferred_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
-  std::vector<Behaviour*> phaseLists_[3];
-  bool phaseHoles_[3] = {false, false, false};
+  PhaseLists phases_;
   std::vector<Ref<Behaviour>> startQueue_;
   struct PendingDestroy { Ref<Object> target; bool isObject; double due; };
   std::vector<PendingDestroy> destroyQueue_;
