@@ -1,22 +1,34 @@
-# A module is one folder of src/ built as a static library. Behaviours register themselves from static
-# initialisers, so modules are always linked whole (WHOLE_ARCHIVE), also into each other, or the linker
-# would drop the registrations of files nothing refers to.
+# A module is one folder of src/ built as an object library. Behaviours and systems register themselves
+# from static initialisers, so every object file of a module must reach the executable: object libraries
+# guarantee that (a static archive would let the linker drop files nothing refers to).
 #
 #   ramblast_module(NAME core SOURCES a.cpp b.cpp DEPS spdlog::spdlog MODULES other)
 function(ramblast_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;MODULES" ${ARGN})
-  add_library(rb_${M_NAME} STATIC ${M_SOURCES})
+  add_library(rb_${M_NAME} OBJECT ${M_SOURCES})
   target_include_directories(rb_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(rb_${M_NAME} PUBLIC ${M_DEPS})
   foreach(m IN LISTS M_MODULES)
-    target_link_libraries(rb_${M_NAME} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,rb_${m}>")
+    target_link_libraries(rb_${M_NAME} PUBLIC rb_${m})  # headers and libraries; objects come below
   endforeach()
+  set_property(TARGET rb_${M_NAME} PROPERTY RB_MODULE_DEPS "${M_MODULES}")
   set_property(GLOBAL APPEND PROPERTY RAMBLAST_MODULES ${M_NAME})
 endfunction()
 
-# Links modules whole into an executable (the game, a test or a benchmark).
+# Links the objects of the given modules and of every module they use into an executable, once each.
 function(ramblast_link_modules target)
-  foreach(m IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,rb_${m}>")
+  set(todo ${ARGN})
+  set(done "")
+  while(todo)
+    list(POP_FRONT todo m)
+    if(m IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${m})
+    get_property(deps TARGET rb_${m} PROPERTY RB_MODULE_DEPS)
+    list(APPEND todo ${deps})
+  endwhile()
+  foreach(m IN LISTS done)
+    target_link_libraries(${target} PRIVATE rb_${m})
   endforeach()
 endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+// Small motion behaviours placed on scene objects: spinning props and icons, hovering pickups.
+#include <glm/vec3.hpp>
+
+#include "platform/core/behaviour.h"
+
+namespace ramblast {
+
+// Turns the object about its own z axis by `rotationSpeed` degrees every frame (a per-frame step, so it
+// turns faster at a higher frame rate, as the loading spinners always have).
+class RotatingUI : public rb::Behaviour {
+ public:
+  float rotationSpeed = 0.1f;
+  void Update() override;
+};
+
+// Turns the object about its own axes by objectRotation × objectSpeed × frame time (degrees).
+class ObjectRotator : public rb::Behaviour {
+ public:
+  float objectSpeed = 0;
+  glm::vec3 objectRotation{0.0f};
+  void Update() override;
+};
+
+// Bobs the object up and down on real time: local position (0, 0.1 × sin(1.2 × t), 0).
+class Hover : public rb::Behaviour {
+ public:
+  void Update() override;
+};
+
+}  // namespace ramblast
