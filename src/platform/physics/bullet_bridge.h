@@ -1,0 +1,119 @@
+#pragma once
+// The Bullet side of the physics package. Only the platform's own .cpp files include this header; game
+// code reaches physics through collider.h, rigid_body.h and physics_system.h.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigid_body.h"
+
+namespace rb {
+
+inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Collision groups: who meets whom. Static scenery and static triggers never test against each other.
+namespace group {
+enum : int {
+  Static = 1 << 6,         // colliders without a body
+  Dynamic = 1 << 7,        // bodies moved by the simulation
+  Kinematic = 1 << 8,      // bodies moved by their transform
+  Trigger = 1 << 9,        // triggers without a body
+  MovingTrigger = 1 << 10, // triggers that move with a body
+  Query = 1 << 11,         // ray casts and overlap tests
+};
+int MaskOf(int g);
+}  // namespace group
+
+// What a Bullet collision object's user pointer points at.
+enum class OwnerKind : int { None = 0, Collider = 1, Body = 2 };
+
+struct ColliderRuntime {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;       // its own object: scenery or a trigger
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  Ref<RigidBody> body;   // the body whose compound shape holds it (solid colliders on a body)
+  Ref<RigidBody> follows;  // the body a trigger moves with
+  int group = 0;
+  int slot = -1;  // index in PhysicsWorldState::colliders
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1, 0, 0, 0};
+  bool dirty = true;
+};
+
+struct RigidBodyRuntime {
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Collider*> colliders;  // in the compound's child order
+  int slot = -1;  // index in PhysicsWorldState::bodies
+  int group = 0;
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1, 0, 0, 0};
+  glm::vec3 velocityBefore{0.0f};  // at the start of the current step
+  bool dirty = true;
+  bool appliedKinematic = false;
+  bool appliedGravity = true;
+  bool appliedFreeze = false;
+  float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
+};
+
+struct PairKey {
+  const Collider* a;
+  const Collider* b;
+  bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const {
+    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
+  }
+};
+
+struct PairContact {
+  Ref<Collider> a, b;
+  bool trigger = false;
+  glm::vec3 point{0.0f};
+  glm::vec3 normalOnB{0.0f};  // Bullet's normal on B, pointing toward A
+  float impulse = 0;
+  int contacts = 0;
+};
+
+struct PendingExit {
+  Ref<Collider> a, b;
+  bool trigger = false;
+  PairContact last;
+};
+
+struct PhysicsWorldState {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<Ref<Collider>> colliders;   // every collider in the world, for the pose sync
+  std::vector<Ref<RigidBody>> bodies;     // every body in the world
+  std::vector<Ref<Collider>> dirtyColliders;
+  std::vector<Ref<RigidBody>> dirtyBodies;
+  std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
+  std::vector<PairKey> pairOrder;  // the same pairs, in the order they first touched
+  std::vector<PendingExit> pendingExits;
+};
+
+// Bullet objects behind the public types, for the vehicle package.
+btRigidBody* BulletBody(RigidBody& body);
+btDiscreteDynamicsWorld& BulletWorld(PhysicsSystem& physics);
+// The collider a Bullet object (and a compound child index) stands for, or nullptr.
+Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+
+}  // namespace rb
