@@ -1,5 +1,6 @@
 // ramblast: the game in a window, or headless for tests, bots and benchmarks (see README).
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -37,6 +38,22 @@ bool RegisterWindowDriver(WindowDriver driver) {
   return true;
 }
 
+// The content folder when --content is not given: beside the working directory, beside the executable,
+// or one folder up from it (the build folders sit inside the checkout).
+std::string DefaultContentDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> candidates{fs::current_path(ec) / "content"};
+  if (!exe.empty()) {
+    candidates.push_back(exe.parent_path() / "content");
+    candidates.push_back(exe.parent_path().parent_path() / "content");
+  }
+  for (const auto& c : candidates)
+    if (fs::is_directory(c / "scenes", ec)) return c.string();
+  return "content";
+}
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ramblast";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ramblast";
@@ -45,6 +62,7 @@ std::string DefaultDataDir() {
 
 int Main(int argc, char** argv) {
   AppOptions o;
+  o.run.contentDir.clear();
   bool headless = false;
   CLI::App cli{"Ramblast: vehicle combat. With no subcommand the game runs (in a window unless --headless)."};
   cli.add_flag("--headless", headless, "no window and no sound device; prints a JSON summary line at the end");
@@ -80,6 +98,7 @@ int Main(int argc, char** argv) {
   }
   log::Configure(o.logLevel);
   if (o.run.dataDir.empty()) o.run.dataDir = DefaultDataDir();
+  if (o.run.contentDir.empty()) o.run.contentDir = DefaultContentDir();
 
   for (auto& [sub, run] : runners)
     if (sub->parsed()) return run();

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the built game as a child process and captures what it prints.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace rb::e2e {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out, err;
+  // The last line of standard output that is a JSON object (the summary).
+  nlohmann::json Summary() const;
+};
+
+GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir = "");
+std::string TempDir(const std::string& name);
+std::string ContentDir();
+
+}  // namespace rb::e2e
