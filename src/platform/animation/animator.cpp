@@ -1,0 +1,231 @@
+#include "platform/animation/animator.h"
+
+#include <cmath>
+
+#include "platform/animation/color_target.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
+
+namespace rb {
+
+namespace {
+
+ColorTarget* ColorTargetOf(GameObject& go) {
+  for (const auto& b : go.behaviours())
+    if (auto* c = dynamic_cast<ColorTarget*>(b.get())) return c;
+  return nullptr;
+}
+
+// A state that has no clip, or a clip of length 0, counts as played through at once.
+float Length(const AnimState& s) { return s.clip.duration; }
+
+}  // namespace
+
+void Animator::Awake() { Bind(); }
+
+void Animator::OnEnable() {
+  if (!bound_) Bind();
+}
+
+const Animator::Rest* Animator::RestFor(const std::string& path) {
+  for (auto& r : rest_)
+    if (r.path == path) {
+      if (!r.target) break;  // the object went away; look again
+      return &r;
+    }
+  GameObject* go = path.empty() ? gameObject() : gameObject()->FindChild(path);
+  if (!go) return nullptr;
+  Rest r;
+  r.target = go;
+  r.path = path;
+  r.position = go->transform().localPosition();
+  r.rotation = go->transform().localRotation();
+  r.scale = go->transform().localScale();
+  if (ColorTarget* c = ColorTargetOf(*go)) {
+    r.color = c->animatedColor();
+    r.hasColor = true;
+  }
+  std::erase_if(rest_, [&](const Rest& x) { return x.path == path; });
+  rest_.push_back(r);
+  return &rest_.back();
+}
+
+void Animator::Bind() {
+  bound_ = true;
+  boundController_ = controller;
+  layers_.clear();
+  if (!controller) return;
+  layers_.resize(controller->layers.size());
+  for (size_t l = 0; l < layers_.size(); ++l) EnterState(static_cast<int>(l), boundController_->layers[l].defaultState);
+  for (size_t l = 0; l < layers_.size(); ++l) Apply(static_cast<int>(l));
+}
+
+void Animator::EnterState(int layer, int state) {
+  LayerState& ls = layers_[layer];
+  ls.state = state;
+  ls.time = 0;
+  ls.bindings.clear();
+  const AnimState& s = boundController_->layers[layer].states[state];
+  for (const auto& t : s.clip.tracks) {
+    const Rest* r = RestFor(t.path);
+    if (!r) {
+      log::Warn("animation on '{}': no child '{}' for state '{}'", gameObject()->name, t.path, s.name);
+      continue;
+    }
+    Binding b;
+    b.track = &t;
+    b.target = r->target;
+    b.restPosition = r->position;
+    b.restRotation = r->rotation;
+    b.restScale = r->scale;
+    b.restColor = r->color;
+    b.hasColor = r->hasColor;
+    ls.bindings.push_back(b);
+  }
+}
+
+void Animator::Apply(int layer) {
+  LayerState& ls = layers_[layer];
+  const AnimState& s = boundController_->layers[layer].states[ls.state];
+  float len = Length(s);
+  float t = ls.time;
+  if (s.loop && len > 0) t = std::fmod(t, len);
+  for (const Binding& b : ls.bindings) {
+    GameObject* go = b.target.get();
+    if (!go) continue;
+    float v[4] = {0, 0, 0, 0};
+    b.track->Sample(t, v);
+    Transform& tr = go->transform();
+    const bool rel = b.track->relative;
+    switch (b.track->property) {
+      case AnimProperty::Position: {
+        glm::vec3 p(v[0], v[1], v[2]);
+        tr.SetLocalPosition(rel ? b.restPosition + p : p);
+        break;
+      }
+      case AnimProperty::Rotation: {
+        glm::quat q = Transform::QuatFromEuler({v[0], v[1], v[2]});
+        tr.SetLocalRotation(rel ? b.restRotation * q : q);
+        break;
+      }
+      case AnimProperty::Scale: {
+        glm::vec3 sc(v[0], v[1], v[2]);
+        tr.SetLocalScale(rel ? b.restScale * sc : sc);
+        break;
+      }
+      case AnimProperty::Color:
+        if (ColorTarget* c = ColorTargetOf(*go)) {
+          glm::vec4 col(v[0], v[1], v[2], v[3]);
+          c->SetAnimatedColor(rel && b.hasColor ? b.restColor * col : col);
+        }
+        break;
+      case AnimProperty::Alpha:
+        if (ColorTarget* c = ColorTargetOf(*go)) {
+          glm::vec4 col = c->animatedColor();
+          col.a = rel && b.hasColor ? b.restColor.a * v[0] : v[0];
+          c->SetAnimatedColor(col);
+        }
+        break;
+      case AnimProperty::Active:
+        if (go != gameObject()) go->SetActive(v[0] >= 0.5f);
+        break;
+    }
+  }
+}
+
+bool Animator::Evaluate(int layer) {
+  LayerState& ls = layers_[layer];
+  const AnimLayer& L = boundController_->layers[layer];
+  const AnimState& s = L.states[ls.state];
+  float len = Length(s);
+  float normalized = len > 0 ? ls.time / len : 1.0f;
+  for (const AnimTransition& tr : L.transitions) {
+    if (tr.from >= 0 && tr.from != ls.state) continue;
+    if (!tr.trigger.empty()) {
+      auto it = triggers_.find(tr.trigger);
+      if (it == triggers_.end()) continue;
+      triggers_.erase(it);
+    } else if (normalized + 1e-6f < tr.exitTime) {
+      continue;
+    }
+    EnterState(layer, tr.to);
+    return true;
+  }
+  return false;
+}
+
+void Animator::Step(float dt) {
+  if (!controller) return;
+  if (!bound_ || controller != boundController_) Bind();
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    int layer = static_cast<int>(l);
+    const AnimState& s = boundController_->layers[l].states[layers_[l].state];
+    layers_[l].time += dt * speed * s.speed;
+    // A chain of immediate transitions is followed, but never round forever.
+    for (int hops = 0; hops < 8 && Evaluate(layer); ++hops) {
+    }
+    Apply(layer);
+  }
+}
+
+void Animator::LateUpdate() {
+  Step(unscaledTime ? time().unscaledDeltaTime() : time().deltaTime());
+}
+
+void Animator::SetTrigger(std::string name) {
+  if (!name.empty()) triggers_.insert(std::move(name));
+}
+
+void Animator::ResetTrigger(std::string name) { triggers_.erase(name); }
+
+bool Animator::IsTriggerSet(std::string_view name) const { return triggers_.count(std::string(name)) > 0; }
+
+bool Animator::HasState(std::string_view state) const {
+  if (!controller) return false;
+  for (const auto& l : controller->layers)
+    if (l.FindState(state) >= 0) return true;
+  return false;
+}
+
+bool Animator::Play(std::string state) {
+  if (!controller) return false;
+  if (!bound_ || controller != boundController_) Bind();
+  for (size_t l = 0; l < boundController_->layers.size(); ++l) {
+    int s = boundController_->layers[l].FindState(state);
+    if (s < 0) continue;
+    EnterState(static_cast<int>(l), s);
+    Apply(static_cast<int>(l));
+    return true;
+  }
+  log::Warn("animation on '{}': no state '{}'", gameObject() ? gameObject()->name : "?", state);
+  return false;
+}
+
+bool Animator::IsInState(std::string_view state, int layer) const { return currentStateName(layer) == state; }
+
+std::string Animator::currentStateName(int layer) const {
+  if (!boundController_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
+  return boundController_->layers[layer].states[layers_[layer].state].name;
+}
+
+float Animator::stateTime(int layer) const {
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
+  return layers_[layer].time;
+}
+
+float Animator::normalizedTime(int layer) const {
+  if (!boundController_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
+  float len = Length(boundController_->layers[layer].states[layers_[layer].state]);
+  return len > 0 ? layers_[layer].time / len : 1.0f;
+}
+
+REGISTER_BEHAVIOUR(Animator,
+    Field("controller", &Animator::controller),
+    Field("speed", &Animator::speed),
+    Field("unscaledTime", &Animator::unscaledTime),
+    Op("SetTrigger", &Animator::SetTrigger),
+    Op("ResetTrigger", &Animator::ResetTrigger),
+    Op("Play", &Animator::PlayState));
+
+}  // namespace rb
