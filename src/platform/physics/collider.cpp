@@ -21,6 +21,7 @@ glm::vec3 Positive(const glm::vec3& v) { return {Positive(v.x), Positive(v.y), P
 Collider::Collider(const Collider& o)
     : Behaviour(o), isTrigger(o.isTrigger), center(o.center), friction(o.friction), restitution(o.restitution) {}
 
+Collider::Collider() = default;
 Collider::~Collider() = default;
 
 RigidBody* Collider::attachedRigidbody() const {

@@ -24,7 +24,7 @@ struct ColliderRuntime;
 
 class Collider : public Behaviour {
  public:
-  Collider() = default;
+  Collider();
   Collider(const Collider& o);
   ~Collider() override;
 

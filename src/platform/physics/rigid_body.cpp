@@ -20,6 +20,7 @@ RigidBody::RigidBody(const RigidBody& o)
       velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_) {}
 
+RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
 namespace {

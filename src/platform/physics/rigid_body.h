@@ -27,7 +27,7 @@ enum class ForceMode {
 
 class RigidBody : public Behaviour {
  public:
-  RigidBody() = default;
+  RigidBody();
   RigidBody(const RigidBody& o);
   ~RigidBody() override;
 
