@@ -183,7 +183,9 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
   if (rc == SQLITE_DONE)
     rc = Query(db_, "PRAGMA quick_check(100)", [&](sqlite3_stmt* s) {
       std::string line = ColumnText(s, 0);
-      if (line != "ok" && line.rfind("CHECK constraint failed", 0) != 0 && damage.empty()) damage = line;
+      if (line == "ok" || line.rfind("CHECK constraint failed", 0) == 0 || !damage.empty()) return;
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      damage = line.size() > 160 ? line.substr(0, 160) + "..." : line;
     });
   if (IsBrokenFile(rc) || !damage.empty()) {
     whyBroken = "it is damaged" + (damage.empty() ? std::string() : ": " + damage);
