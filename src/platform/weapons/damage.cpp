@@ -44,6 +44,10 @@ void DamageComponent::Awake() {
   body = GetComponent<RigidBody>();
 }
 
+void DamageComponent::OnEnable() {
+  if (HP > 0) dead_ = false;
+}
+
 RigidBody* DamageComponent::ownBody() {
   if (!body) body = GetComponent<RigidBody>();
   return body.get();

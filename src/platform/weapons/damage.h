@@ -72,9 +72,11 @@ class DamageComponent : public Behaviour {
   void ApplyDamage(int amount) { OnBareHit(amount); }
   // "Repair": adds `fraction` of the maximum hit points, capped at the maximum.
   void Repair(float fraction) { OnRepair(fraction); }
-  // "Die": the death handling. It runs once per life: later calls do nothing until RestoreHealth.
+  // "Die": the death handling. It runs once per life, however many hits or calls arrive after the first
+  // death. A new life begins with RestoreHealth, with a repair that lifts HP above 0, or when the component
+  // becomes active again with HP above 0.
   void Die();
-  // Full hit points again and a new life (the death handling may run again).
+  // Full hit points again and a new life.
   void RestoreHealth();
 
   // The rigid body on this object, looked up when first needed; nullptr if it has none.
@@ -88,6 +90,8 @@ class DamageComponent : public Behaviour {
   static DamageComponent* Of(const GameObject* o);
 
   void Awake() override;
+  // A derived class that overrides OnEnable calls this after it has set HP.
+  void OnEnable() override;
   void OnCollisionEnter(const Collision& collision) override;
 
  protected:

@@ -66,6 +66,7 @@ bool WeaponController::CanFire(int index) {
   if (!l) return false;
   const double now = time().time();
   AdvanceReload(*l, now);
+  if (!isActiveAndEnabled()) return false;
   if (l->isReloading || now < l->nextFireTime || l->roundsInClip <= 0) return false;
   return l->kind == LauncherKind::MachineGun || static_cast<bool>(l->projectile);
 }
@@ -78,7 +79,7 @@ bool WeaponController::LaunchWeapon(int index) {
   }
   const double now = time().time();
   if (!CanFire(index)) {
-    if (!l->isReloading && l->roundsInClip <= 0) StartReload(*l, now);
+    if (isActiveAndEnabled() && !l->isReloading && l->roundsInClip <= 0) StartReload(*l, now);
     return false;
   }
   l->roundsInClip -= 1;

@@ -4,8 +4,8 @@
 //   auto* weapons = vehicle->GetComponentInChildren<rb::WeaponController>(true);
 //   weapons->LaunchWeapon(1);        // fires the second launcher if it is ready
 //
-// LaunchWeapon fires when the launcher is not reloading, its interval has passed and its clip holds a
-// round; otherwise it fires nothing (an empty clip with a spare clip left starts the reload). It returns
+// LaunchWeapon fires when the controller is active, the launcher is not reloading, its interval has passed
+// and its clip holds a round; otherwise it fires nothing (an empty clip with a spare clip left starts the reload). It returns
 // whether a shot left, so callers spend their own ammunition only for real shots.
 #include <vector>
 
@@ -25,7 +25,7 @@ class WeaponController : public Behaviour {
 
   // "LaunchWeapon": fires launcher `index`; true if a shot left.
   bool LaunchWeapon(int index);
-  // Whether launcher `index` would fire now.
+  // Whether launcher `index` would fire now (a hidden or disabled controller fires nothing).
   bool CanFire(int index);
   // "Reload": starts reloading launcher `index` if it is not already and a spare clip is left.
   void Reload(int index);

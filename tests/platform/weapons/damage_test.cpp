@@ -104,6 +104,14 @@ TEST_F(DamageTest, TheDeathHandlingRunsOncePerLifeWhateverCallsIt) {
   EXPECT_FLOAT_EQ(d->HP, 100);
   d->ApplyDamage(Hit(100));
   EXPECT_EQ(deaths, 2);
+
+  o->SetActive(false);  // a wreck parked and brought back with its hit points set again
+  d->HP = 50;
+  o->SetActive(true);
+  d->ApplyDamage(7);
+  d->ApplyDamage(Hit(50));
+  EXPECT_EQ(deaths, 3);
+  EXPECT_FLOAT_EQ(d->HP, -7);
   world.Frame(0.02);
   EXPECT_FALSE(o->destroyed()) << "removeOnDeath off keeps the object";
 }

@@ -107,6 +107,12 @@ TEST_F(LauncherTest, LaunchersThatCannotFireSayNoAndKeepTheirRounds) {
   EXPECT_EQ(guns->launchers[1].roundsInClip, rack.roundsInClip);
   EXPECT_EQ(guns->IndexOf(LauncherKind::Missile), 1);
   EXPECT_EQ(guns->IndexOf(LauncherKind::MachineGun), 0);
+
+  guns->gameObject()->SetActive(false);  // an enemy's guns before its group arms it
+  EXPECT_FALSE(guns->LaunchWeapon(0));
+  EXPECT_EQ(guns->launchers[0].roundsInClip, 5);
+  guns->gameObject()->SetActive(true);
+  EXPECT_TRUE(guns->LaunchWeapon(0));
 }
 
 TEST_F(LauncherTest, ContentWithABadLauncherIsRefusedWithTheObjectFieldAndRuleNamed) {

@@ -3,6 +3,7 @@
 // damage component that writes down which form of hit it got.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ class HitLog : public DamageComponent {
 
  private:
   static std::string Trim(float v) {
-    std::string s = std::to_string(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);  // to the thousandth
+    std::string s = buf;
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s;
