@@ -1,0 +1,497 @@
+#include "platform/render/gl_scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/lighting.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/texture.h"
+
+namespace rb::gl {
+
+namespace {
+// With no light in the scene: a sun high up, from the front left of a camera looking along +Z.
+const glm::vec3 kDefaultToLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
+
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    planes[0] = row[3] + row[0];
+    planes[1] = row[3] - row[0];
+    planes[2] = row[3] + row[1];
+    planes[3] = row[3] - row[1];
+    planes[4] = row[3] + row[2];
+    planes[5] = row[3] - row[2];
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+float MaxScale(const glm::mat4& m) {
+  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() { Release(); }
+
+bool SceneRenderer::Init(std::string* error) {
+  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+      !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) || !particles_.Init(error)) {
+    Release();
+    return false;
+  }
+  Program& p = mesh_;
+  u_ = {p.Location("uModel"), p.Location("uNormalMatrix"), p.Location("uViewProj"), p.Location("uLightViewProj"),
+        p.Location("uTiling"), p.Location("uColor"), p.Location("uHasTexture"), p.Location("uSpecular"),
+        p.Location("uEmission"), p.Location("uToLight"), p.Location("uLightColor"), p.Location("uAmbient"),
+        p.Location("uCameraPos"), p.Location("uFogMode"), p.Location("uFogColor"), p.Location("uFogParams"),
+        p.Location("uShadows"), p.Location("uShadowStrength"), p.Location("uShadowTexel"),
+        p.Location("uShadowBias")};
+  mesh_.Use();
+  mesh_.Set("uTexture", 0);
+  mesh_.Set("uShadowMap", 1);
+  glUseProgram(0);
+  glGenVertexArrays(1, &skyVao_);
+  EnsureShadowMap(1);  // something valid is always bound to the shadow sampler
+  ready_ = true;
+  return true;
+}
+
+void SceneRenderer::Release() {
+  for (auto& [id, g] : meshes_) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    glDeleteVertexArrays(1, &g.vao);
+  }
+  meshes_.clear();
+  textures_.clear();
+  mesh_.Release();
+  shadow_.Release();
+  sky_.Release();
+  particles_.Release();
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  skyVao_ = shadowFbo_ = shadowTex_ = sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  shadowSize_ = sceneW_ = sceneH_ = 0;
+  ready_ = false;
+}
+
+// ---------------------------------------------------------------- resources
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh->id()];
+  if (g.vao && g.version == mesh->version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  }
+  scratch_.clear();
+  scratch_.reserve(mesh->positions.size() * 8);
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    const auto &p = mesh->positions[i], &n = mesh->normals[i];
+    const auto& t = mesh->uvs[i];
+    scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+  }
+  const size_t vb = scratch_.size() * sizeof(float), ib = mesh->indices.size() * sizeof(uint32_t);
+  // A mesh that has changed once will change again (dents): keep its buffers and rewrite them in place.
+  const GLenum usage = g.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  if (g.version && vb <= g.vertexBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch_.data());
+  else glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch_.data(), usage), g.vertexBytes = vb;
+  if (g.version && ib <= g.indexBytes)
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), mesh->indices.data());
+  else glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), mesh->indices.data(), usage), g.indexBytes = ib;
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.version = mesh->version();
+  g.mesh = mesh;
+  return &g;
+}
+
+void SceneRenderer::SweepMeshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.mesh.expired()) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Texture* SceneRenderer::TextureFor(World& world, const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second.get();
+  std::string error;
+  std::shared_ptr<Texture> tex;
+  if (auto image = LoadImageFile(world.content().FullPath(path), &error)) tex = Texture::FromImage(*image, {}, &error);
+  if (!tex) log::Warn("texture '{}' not used: {}", path, error);
+  textures_[path] = tex;  // a failure is remembered too: it is reported once
+  return tex.get();
+}
+
+void SceneRenderer::EnsureShadowMap(int size) {
+  if (size == shadowSize_ && shadowTex_) return;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  shadowSize_ = size;
+}
+
+void SceneRenderer::EnsureSceneTarget(int w, int h) {
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneW_ = w;
+  sceneH_ = h;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void SceneRenderer::Collect(World& world) {
+  items_.clear();
+  effects_.clear();
+  world.ForEachObject(
+      [&](GameObject& o) {
+        for (const auto& b : o.behaviours()) {
+          if (!b->isActiveAndEnabled() || b->destroyed()) continue;
+          if (auto* r = dynamic_cast<MeshRenderer*>(b.get())) {
+            std::shared_ptr<const Mesh> mesh = r->mesh();
+            if (!mesh || mesh->indices.empty() || !mesh->Valid()) continue;
+            Item it{r, Upload(mesh), o.transform().localToWorldMatrix(), {}, 0, nullptr, r->material.color.a < 0.999f};
+            it.centre = glm::vec3(it.model * glm::vec4(mesh->boundsCentre(), 1.0f));
+            it.radius = mesh->boundsRadius() * MaxScale(it.model);
+            it.texture = TextureFor(world, r->material.texture);
+            items_.push_back(it);
+          } else if (auto* e = dynamic_cast<ParticleEffect*>(b.get())) {
+            if (e->particleCount() > 0) effects_.push_back(e);
+          }
+        }
+      },
+      false);
+}
+
+SceneRenderer::Lighting SceneRenderer::LightingOf(World& world) const {
+  Lighting l;
+  if (DirectionalLight* d = DirectionalLight::Active(world)) {
+    l.toLight = -glm::normalize(d->direction());
+    l.color = glm::vec3(d->color) * d->intensity;
+    l.ambient = glm::vec3(d->ambientColor);
+    l.shadowStrength = std::clamp(d->shadowStrength, 0.0f, 1.0f);
+    l.wantsShadows = d->shadows;
+  } else {
+    l.toLight = kDefaultToLight;
+    l.color = glm::vec3(1.0f, 0.97f, 0.92f);
+    l.ambient = glm::vec3(0.42f, 0.46f, 0.55f);
+  }
+  if (Fog* f = Fog::Active(world)) {
+    l.fogMode = 1 + static_cast<int>(f->mode);
+    l.fogColor = glm::vec3(f->color);
+    l.fogParams = {f->startDistance, f->endDistance, f->density};
+  }
+  return l;
+}
+
+bool SceneRenderer::ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q,
+                               RenderStats& stats) {
+  EnsureShadowMap(q.shadowMapSize);
+  const float r = std::max(q.shadowDistance * 0.5f, 1.0f);
+  const Transform& ct = main.transform();
+  const glm::vec3 centre = ct.position() + ct.forward() * (r * 0.9f);
+  const glm::vec3 dir = -light.toLight;  // the way the light travels
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
+  // Keep the map's texels fixed in the world as the camera moves, so shadow edges do not crawl.
+  glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+  const float texel = 2 * r / static_cast<float>(q.shadowMapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const float reachBack = 120.0f;  // casters up to this far towards the sun still throw shadows in
+  const float nearD = -c.z - r - reachBack, farD = -c.z + r;
+  lightViewProj_ = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, nearD, farD) * view;
+  shadowTexel_ = 1.0f / static_cast<float>(q.shadowMapSize);
+  shadowBias_ = texel / (farD - nearD);
+
+  Frustum frustum(lightViewProj_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  shadow_.Use();
+  const GLint mvp = shadow_.Location("uLightMvp");
+  for (const Item& it : items_) {
+    if (!it.renderer->castShadows || it.transparent || !frustum.Sees(it.centre, it.radius)) continue;
+    glm::mat4 m = lightViewProj_ * it.model;
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
+    glBindVertexArray(it.gpu->vao);
+    glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.shadowCasters;
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  return stats.shadowCasters > 0;
+}
+
+void SceneRenderer::DrawItems(const std::vector<const Item*>& items, const glm::mat4& viewProj, RenderStats& stats) {
+  (void)viewProj;
+  for (const Item* it : items) {
+    const Material& m = it->renderer->material;
+    glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(it->model));
+    // The view mirrors Z (see Camera::ViewMatrix), so outward faces wind clockwise on screen; a mirroring
+    // scale on the object turns that round again.
+    glFrontFace(glm::determinant(glm::mat3(it->model)) < 0 ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &it->model[0][0]);
+    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform2f(u_.tiling, m.tiling.x, m.tiling.y);
+    glUniform1f(u_.specular, m.specular);
+    glUniform1f(u_.emission, m.emission);
+    glUniform1i(u_.hasTexture, it->texture ? 1 : 0);
+    if (it->texture) it->texture->Bind(0);
+    glBindVertexArray(it->gpu->vao);
+    glDrawElements(GL_TRIANGLES, it->gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it->gpu->indexCount / 3;
+  }
+}
+
+void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows, int shadowTaps,
+                               RenderStats& stats) {
+  const PixelRect pr = cam.PixelRectIn(tw, th);
+  if (pr.empty()) return;
+  ++stats.cameras;
+  glViewport(pr.x, pr.y, pr.width, pr.height);
+  glScissor(pr.x, pr.y, pr.width, pr.height);
+  glEnable(GL_SCISSOR_TEST);
+  const float aspect = static_cast<float>(pr.width) / static_cast<float>(pr.height);
+  const glm::mat4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  const glm::vec3 camPos = cam.transform().position();
+  const glm::vec3 bg(cam.backgroundColor);
+
+  glDepthMask(GL_TRUE);
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox: {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      sky_.Use();
+      sky_.Set("uInverseViewProj", glm::inverse(viewProj));
+      sky_.Set("uZenith", bg);
+      sky_.Set("uHorizon", light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f));
+      sky_.Set("uToLight", light.toLight);
+      sky_.Set("uLightColor", light.color);
+      glBindVertexArray(skyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats.drawCalls;
+      glDepthMask(GL_TRUE);
+      break;
+    }
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+
+  Frustum frustum(viewProj);
+  std::vector<const Item*> opaque, transparent;
+  for (const Item& it : items_) {
+    if (!frustum.Sees(it.centre, it.radius)) continue;
+    (it.transparent ? transparent : opaque).push_back(&it);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  mesh_.Use();
+  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  glUniform3f(u_.toLight, light.toLight.x, light.toLight.y, light.toLight.z);
+  glUniform3f(u_.lightColor, light.color.r, light.color.g, light.color.b);
+  glUniform3f(u_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+  glUniform3f(u_.cameraPos, camPos.x, camPos.y, camPos.z);
+  glUniform1i(u_.fogMode, light.fogMode);
+  glUniform3f(u_.fogColor, light.fogColor.r, light.fogColor.g, light.fogColor.b);
+  glUniform3f(u_.fogParams, light.fogParams.x, light.fogParams.y, light.fogParams.z);
+  glUniform1i(u_.shadows, shadows ? shadowTaps : 0);
+  glUniform1f(u_.shadowStrength, light.shadowStrength);
+  glUniform1f(u_.shadowTexel, shadowTexel_);
+  glUniform1f(u_.shadowBias, shadowBias_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+  DrawItems(opaque, viewProj, stats);
+
+  if (!transparent.empty()) {
+    std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+      return glm::dot(a->centre - camPos, a->centre - camPos) > glm::dot(b->centre - camPos, b->centre - camPos);
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(transparent, viewProj, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CCW);
+
+  if (!effects_.empty()) {
+    const glm::quat q = cam.transform().rotation();
+    ParticleView pv;
+    pv.viewProj = viewProj;
+    pv.cameraPos = camPos;
+    pv.cameraRight = q * glm::vec3(1, 0, 0);
+    pv.cameraUp = q * glm::vec3(0, 1, 0);
+    pv.cameraForward = q * glm::vec3(0, 0, 1);
+    pv.fogMode = light.fogMode;
+    pv.fogColor = light.fogColor;
+    pv.fogParams = light.fogParams;
+    stats.particles += particles_.Draw(effects_, pv, stats.drawCalls);
+  }
+}
+
+RenderStats SceneRenderer::Render(World& world, int width, int height, const QualityLevelSettings& q) {
+  RenderStats stats;
+  stats.width = width;
+  stats.height = height;
+  if (!ready_ || width <= 0 || height <= 0) return stats;
+  ++frame_;
+  Collect(world);
+  const Lighting light = LightingOf(world);
+  const std::vector<Camera*> cameras = Camera::DrawOrder(world);
+
+  // The camera that covers the most of the window decides where the shadow map lies.
+  const Camera* main = nullptr;
+  int mainArea = 0;
+  for (Camera* c : cameras) {
+    PixelRect r = c->PixelRectIn(width, height);
+    if (r.width * r.height > mainArea) main = c, mainArea = r.width * r.height;
+  }
+  bool shadows = false;
+  if (q.shadows && light.wantsShadows && main && !items_.empty()) shadows = ShadowPass(*main, light, q, stats);
+
+  const float scale = std::clamp(q.renderScale, 0.1f, 1.0f);
+  const bool scaled = scale < 0.999f;
+  const int tw = scaled ? std::max(1, static_cast<int>(std::lround(width * scale))) : width;
+  const int th = scaled ? std::max(1, static_cast<int>(std::lround(height * scale))) : height;
+  if (scaled) EnsureSceneTarget(tw, th);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo_ : 0);
+  stats.sceneWidth = tw;
+  stats.sceneHeight = th;
+
+  // Whatever no camera covers is black.
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, tw, th);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const int taps = q.shadowMapSize >= 2048 ? 2 : 1;
+  for (Camera* c : cameras) DrawCamera(*c, tw, th, light, shadows, taps, stats);
+
+  if (scaled) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, tw, th, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+
+  // Leave plain state for whoever draws next (the user interface): the window's framebuffer, the whole
+  // window as viewport, no depth test, blending or culling, no program, buffers or textures bound.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  if (frame_ % 300 == 0) SweepMeshes();
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+    if (glErrorsLogged_ < 5) {
+      ++glErrorsLogged_;
+      log::Warn("GL error 0x{:x} while drawing the scene", static_cast<unsigned>(e));
+    }
+  return stats;
+}
+
+}  // namespace rb::gl

@@ -1,0 +1,108 @@
+#pragma once
+// Draws the loaded scenes with OpenGL: the sun's shadow map, then every camera in order into its viewport,
+// each with its sky, meshes and particles, at the quality's render scale. Internal to the renderer; the
+// RenderSystem owns one while a window is attached.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/gl_particles.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/quality.h"
+#include "platform/render/render_stats.h"
+
+namespace rb {
+class World;
+class Mesh;
+class MeshRenderer;
+class Camera;
+class Texture;
+class DirectionalLight;
+class Fog;
+}  // namespace rb
+
+namespace rb::gl {
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(std::string* error);
+  void Release();
+  RenderStats Render(World& world, int width, int height, const QualityLevelSettings& quality);
+  int uploadedMeshes() const { return static_cast<int>(meshes_.size()); }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    size_t vertexBytes = 0, indexBytes = 0;
+    std::weak_ptr<const Mesh> mesh;
+  };
+  struct Item {
+    const MeshRenderer* renderer;
+    GpuMesh* gpu;
+    glm::mat4 model;
+    glm::vec3 centre;
+    float radius;
+    Texture* texture;
+    bool transparent;
+  };
+  struct Lighting {
+    glm::vec3 toLight, color, ambient;
+    float shadowStrength = 0;
+    bool wantsShadows = false;
+    int fogMode = 0;
+    glm::vec3 fogColor{0.0f}, fogParams{0.0f};
+  };
+
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  Texture* TextureFor(World& world, const std::string& path);
+  void Collect(World& world);
+  Lighting LightingOf(World& world) const;
+  bool ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q, RenderStats& stats);
+  void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows, int shadowTaps,
+                  RenderStats& stats);
+  void DrawItems(const std::vector<const Item*>& items, const glm::mat4& viewProj, RenderStats& stats);
+  void EnsureSceneTarget(int w, int h);
+  void EnsureShadowMap(int size);
+  void SweepMeshes();
+
+  Program mesh_, shadow_, sky_;
+  ParticleBatcher particles_;
+  GLuint skyVao_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  glm::mat4 lightViewProj_{1.0f};
+  float shadowTexel_ = 0, shadowBias_ = 0;
+  bool ready_ = false;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::vector<Item> items_;
+  std::vector<ParticleEffect*> effects_;
+  std::vector<float> scratch_;
+  uint64_t frame_ = 0;
+  int glErrorsLogged_ = 0;
+
+  // Uniform locations of the mesh program, looked up once.
+  struct {
+    GLint model, normalMatrix, viewProj, lightViewProj, tiling, color, hasTexture, specular, emission, toLight,
+        lightColor, ambient, cameraPos, fogMode, fogColor, fogParams, shadows, shadowStrength, shadowTexel,
+        shadowBias;
+  } u_{};
+};
+
+}  // namespace rb::gl

@@ -1,0 +1,181 @@
+#pragma once
+// GLSL 3.30 core sources of the renderer's programs. Internal to the renderer.
+namespace rb::gl::shaders {
+
+// Lit, textured meshes with the sun's shadow and fog.
+inline const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTiling;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUv = aUv * uTiling;
+  vLight = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform float uSpecular;
+uniform float uEmission;
+uniform vec3 uToLight;        // unit vector towards the sun
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;      // start, end, density
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;         // 0 none, 1 four taps, 2 nine taps
+uniform float uShadowStrength;
+uniform float uShadowTexel;   // one texel of the map, in its 0..1 coordinates
+uniform float uShadowBias;    // one texel of the map, in its depth units
+out vec4 fragColor;
+
+float FogAmount(float d) {
+  float visible = 1.0;
+  if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
+  else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
+  else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+  return uFogMode == 0 ? 0.0 : 1.0 - clamp(visible, 0.0, 1.0);
+}
+
+float Lit(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
+  p.z -= uShadowBias * (1.0 + 3.0 * slope);
+  float sum = 0.0;
+  if (uShadows == 1) {
+    for (int i = 0; i < 4; ++i) {
+      vec2 o = vec2((i & 1) == 0 ? -0.5 : 0.5, i < 2 ? -0.5 : 0.5) * uShadowTexel;
+      sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+    }
+    return sum * 0.25;
+  }
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+  return sum / 9.0;
+}
+
+void main() {
+  vec4 base = uColor;
+  if (uHasTexture != 0) base *= texture(uTexture, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, uToLight), 0.0);
+  float shade = diffuse > 0.0 ? mix(1.0, Lit(n), uShadowStrength) : 1.0;
+  vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  vec3 h = normalize(toEye + uToLight);
+  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * uSpecular : 0.0;
+  vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * spec * shade;
+  vec3 color = mix(lit, base.rgb, clamp(uEmission, 0.0, 1.0));
+  color = mix(color, uFogColor, FogAmount(length(uCameraPos - vWorld)));
+  fragColor = vec4(color, base.a);
+}
+)";
+
+// Depth from the sun, for the shadow map.
+inline const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightMvp;
+void main() { gl_Position = uLightMvp * vec4(aPosition, 1.0); }
+)";
+
+inline const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: a gradient from the horizon to the zenith, with a glow around the sun. One triangle covers
+// the viewport; each pixel finds its view direction from the inverse view-projection.
+inline const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = dir.y;
+  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uHorizon * 0.75, min(-up * 4.0, 1.0));
+  float sun = max(dot(dir, uToLight), 0.0);
+  sky += uLightColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+  fragColor = vec4(sky, 1.0);
+}
+)";
+
+// Particles: camera-facing quads built on the CPU; kind 0 a soft round puff, 1 a streak.
+inline const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aUvKind;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vUvKind;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUvKind = aUvKind;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline const char* kParticleFragment = R"(#version 330 core
+in vec3 vUvKind;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+  vec2 c = vUvKind.xy * 2.0 - 1.0;
+  float a;
+  if (vUvKind.z < 0.5) a = 1.0 - smoothstep(0.45, 1.0, length(c));
+  else a = (1.0 - c.y * c.y) * clamp(vUvKind.x * 1.5, 0.0, 1.0);
+  float d = length(uCameraPos - vWorld);
+  float visible = 1.0;
+  if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
+  else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
+  else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+  float fog = uFogMode == 0 ? 0.0 : 1.0 - clamp(visible, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * a * (1.0 - fog));
+}
+)";
+
+}  // namespace rb::gl::shaders

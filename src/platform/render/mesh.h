@@ -1,0 +1,71 @@
+#pragma once
+// Triangle meshes kept on the CPU: the primitives the game's vehicles and props are built from, and meshes
+// whose vertices change while the game runs (dents). The renderer uploads a mesh when it first draws it and
+// again whenever its version has moved on; nothing here needs a GL context.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/render/enum_field.h"
+
+namespace rb {
+
+enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere };
+
+class Mesh {
+ public:
+  Mesh();
+  Mesh(const Mesh& other);             // a copy is a separate mesh with a version of its own
+  Mesh& operator=(const Mesh&) = delete;
+
+  // One entry per vertex in each of these; three indices per triangle, counter-clockwise seen from the
+  // side the normals point to (right-handed: the cross product of the first two edges points outwards).
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<uint32_t> indices;
+
+  // Call after changing the vertices; the renderer uploads them again before the next draw.
+  void MarkChanged();
+  // Smooth normals from the triangles (each vertex averages the faces that use it), then MarkChanged.
+  void RecalculateNormals();
+  uint64_t version() const { return version_; }
+  uint64_t id() const { return id_; }
+
+  int vertexCount() const { return static_cast<int>(positions.size()); }
+  int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+  // False when the arrays disagree in length or an index points past the vertices.
+  bool Valid() const;
+
+  // Bounds in the mesh's own space, updated by MarkChanged and the builders.
+  glm::vec3 boundsMin() const { return min_; }
+  glm::vec3 boundsMax() const { return max_; }
+  glm::vec3 boundsCentre() const { return (min_ + max_) * 0.5f; }
+  float boundsRadius() const;
+
+  void RecalculateBounds();
+
+ private:
+  uint64_t id_;
+  uint64_t version_ = 1;
+  glm::vec3 min_{0.0f}, max_{0.0f};
+};
+
+// Primitives, centred on the origin and filling a box of `size` (full extents along X, Y, Z):
+//   box; cylinder standing on the Y axis (size.x and size.z its diameters, size.y its height);
+//   plane facing up (+Y) across X and Z, split into `segments` x `segments` tiles (size.y unused);
+//   wedge, a ramp rising from the front edge (+Z, height 0) to the back (-Z, full height);
+//   sphere (size: its diameters). `segments` is the number of sides of round shapes (at least 3).
+std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16);
+
+// The same primitive shared by every renderer that asks for it: never change its vertices (copy it first).
+std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16);
+
+}  // namespace rb
+
+RB_ENUM_NAMES(rb::PrimitiveShape, {rb::PrimitiveShape::Box, "box"}, {rb::PrimitiveShape::Cylinder, "cylinder"},
+              {rb::PrimitiveShape::Plane, "plane"}, {rb::PrimitiveShape::Wedge, "wedge"},
+              {rb::PrimitiveShape::Sphere, "sphere"})

@@ -1,0 +1,86 @@
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/core/content_library.h"
+#include "platform/core/registry.h"
+
+namespace rb {
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
+    : Behaviour(o), shape(o.shape), size(o.size), segments(o.segments), material(o.material),
+      castShadows(o.castShadows), own_(o.own_ ? std::make_shared<Mesh>(*o.own_) : nullptr),
+      primitive_(o.primitive_), builtShape_(o.builtShape_), builtSize_(o.builtSize_),
+      builtSegments_(o.builtSegments_) {}
+
+std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
+  if (own_) return own_;
+  if (!primitive_ || builtShape_ != shape || builtSize_ != size || builtSegments_ != segments) {
+    primitive_ = SharedPrimitive(shape, size, segments);
+    builtShape_ = shape;
+    builtSize_ = size;
+    builtSegments_ = segments;
+  }
+  return primitive_;
+}
+
+Mesh& MeshRenderer::MakeMeshUnique() {
+  if (!own_) own_ = std::make_shared<Mesh>(*mesh());
+  return *own_;
+}
+
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) { own_ = std::move(m); }
+
+namespace {
+template <class M>
+FieldSpec<MeshRenderer> MaterialField(const char* name, M Material::*member) {
+  FieldSpec<MeshRenderer> f;
+  f.name = name;
+  f.read = [member](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    FieldCodec<M>::Read(r.material.*member, j, ctx);
+  };
+  return f;
+}
+
+// The texture must be an image file of the content folder, so a typo is caught when the content loads.
+FieldSpec<MeshRenderer> TextureField() {
+  FieldSpec<MeshRenderer> f;
+  f.name = "texture";
+  f.read = [](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      r.material.texture.clear();
+      return;
+    }
+    std::string path;
+    FieldCodec<std::string>::Read(path, j, ctx);
+    if (!path.empty() && !ctx.library().Exists(path))
+      throw FieldError("no image file '" + path + "' in the content folder");
+    r.material.texture = path;
+  };
+  return f;
+}
+
+FieldSpec<MeshRenderer> SegmentsField() {
+  FieldSpec<MeshRenderer> f;
+  f.name = "segments";
+  f.read = [](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    int n = 0;
+    FieldCodec<int>::Read(n, j, ctx);
+    if (n < 1 || n > 256) throw FieldError("expected 1 to 256 segments, got " + std::to_string(n));
+    r.segments = n;
+  };
+  return f;
+}
+}  // namespace
+
+}  // namespace rb
+
+REGISTER_BEHAVIOUR(MeshRenderer,
+    Field("shape", &MeshRenderer::shape),
+    Field("size", &MeshRenderer::size),
+    SegmentsField(),
+    MaterialField("color", &Material::color),
+    TextureField(),
+    MaterialField("tiling", &Material::tiling),
+    MaterialField("specular", &Material::specular),
+    MaterialField("emission", &Material::emission),
+    Field("castShadows", &MeshRenderer::castShadows),
+    Op("SetColor", &MeshRenderer::SetColor));

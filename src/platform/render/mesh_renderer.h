@@ -1,0 +1,62 @@
+#pragma once
+// Draws a mesh on its object with a material. A vehicle or prop is a tree of objects, each with a
+// MeshRenderer for one part (body, cabin, wheels):
+//
+//   { "name": "Body", "position": [0, 0.6, 0],
+//     "behaviours": [ { "type": "MeshRenderer", "shape": "box", "size": [1.8, 0.6, 4],
+//                       "color": [0.8, 0.1, 0.1, 1] } ] }
+//
+// Fields: shape (box, cylinder, plane, wedge, sphere), size (full extents), segments, color (RGBA 0..1),
+// texture (an image under content/, tinted by the colour), tiling, specular (0..1), emission (0 lit, 1 glows
+// in its own colour), castShadows.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/behaviour.h"
+#include "platform/render/mesh.h"
+
+namespace rb {
+
+struct Material {
+  glm::vec4 color{1.0f};
+  std::string texture;  // content path of an image; empty for none
+  glm::vec2 tiling{1.0f};
+  float specular = 0.15f;
+  float emission = 0.0f;
+};
+
+class MeshRenderer : public Behaviour {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& other);  // an instance gets its own copy of a mesh of its own
+
+  PrimitiveShape shape = PrimitiveShape::Box;
+  glm::vec3 size{1.0f};
+  int segments = 16;
+  Material material;
+  bool castShadows = true;
+
+  // What is drawn: the mesh set with SetMesh or made unique, else the shared primitive of the fields above.
+  std::shared_ptr<const Mesh> mesh() const;
+  // A mesh of this renderer's own, copied from what it draws now, whose vertices the caller may change
+  // (call Mesh::MarkChanged after). Later calls return the same mesh.
+  Mesh& MakeMeshUnique();
+  bool hasOwnMesh() const { return own_ != nullptr; }
+  // Draws this mesh instead (shared with the caller, who may change it); nullptr goes back to the primitive.
+  void SetMesh(std::shared_ptr<Mesh> mesh);
+
+  void SetColor(glm::vec4 color) { material.color = color; }
+
+ private:
+  std::shared_ptr<Mesh> own_;
+  mutable std::shared_ptr<const Mesh> primitive_;
+  mutable PrimitiveShape builtShape_ = PrimitiveShape::Box;
+  mutable glm::vec3 builtSize_{0.0f};
+  mutable int builtSegments_ = 0;
+};
+
+}  // namespace rb

@@ -1,0 +1,300 @@
+#include "platform/render/particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/render/quality.h"
+
+namespace rb {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+std::vector<std::pair<std::string, ParticleSettings>> BuildPresets() {
+  std::vector<std::pair<std::string, ParticleSettings>> out;
+  ParticleSettings s;
+
+  s = {};
+  s.preset = "smoke";
+  s.loop = true, s.duration = 1, s.rate = 14, s.maxParticles = 60;
+  s.lifetime = {1.4f, 2.4f}, s.speed = {0.6f, 1.4f}, s.startSize = {0.4f, 0.7f}, s.endSizeScale = 3.5f;
+  s.startColor = {0.42f, 0.42f, 0.44f, 0.55f}, s.endColor = {0.6f, 0.6f, 0.62f, 0.0f};
+  s.gravity = -0.6f, s.drag = 0.6f, s.angle = 15;
+  out.emplace_back("smoke", s);
+
+  s = {};
+  s.preset = "sparks";
+  s.loop = false, s.duration = 0.15f, s.rate = 0, s.burst = 28, s.maxParticles = 40;
+  s.lifetime = {0.25f, 0.6f}, s.speed = {4, 10}, s.startSize = {0.05f, 0.09f}, s.endSizeScale = 0.5f;
+  s.startColor = {1.0f, 0.9f, 0.5f, 1.0f}, s.endColor = {1.0f, 0.35f, 0.05f, 0.0f};
+  s.gravity = 9.8f, s.drag = 0.5f, s.angle = 60;
+  s.blend = ParticleBlend::Additive, s.look = ParticleLook::Stretched, s.stretch = 0.03f;
+  out.emplace_back("sparks", s);
+
+  s = {};
+  s.preset = "explosion";
+  s.loop = false, s.duration = 0.4f, s.rate = 40, s.burst = 50, s.maxParticles = 90;
+  s.lifetime = {0.5f, 1.3f}, s.speed = {2.5f, 8}, s.startSize = {0.8f, 1.6f}, s.endSizeScale = 2.5f;
+  s.startColor = {1.0f, 0.75f, 0.25f, 1.0f}, s.endColor = {0.3f, 0.22f, 0.2f, 0.0f};
+  s.gravity = -1.5f, s.drag = 2.5f, s.shape = EmitterShape::Sphere, s.radius = 0.6f;
+  s.blend = ParticleBlend::Additive;
+  out.emplace_back("explosion", s);
+
+  s = {};
+  s.preset = "nitroLines";
+  s.loop = true, s.duration = 1, s.rate = 70, s.maxParticles = 60;
+  s.lifetime = {0.2f, 0.35f}, s.speed = {-40, -28}, s.startSize = {0.025f, 0.045f}, s.endSizeScale = 1;
+  s.startColor = {0.75f, 0.9f, 1.0f, 0.85f}, s.endColor = {0.75f, 0.9f, 1.0f, 0.0f};
+  s.shape = EmitterShape::Ring, s.radius = 2.2f, s.angle = 0, s.offset = {0, 0, 9};
+  s.localSpace = true, s.blend = ParticleBlend::Additive, s.look = ParticleLook::Stretched, s.stretch = 0.06f;
+  out.emplace_back("nitroLines", s);
+
+  s = {};
+  s.preset = "coinBurst";
+  s.loop = false, s.duration = 0.2f, s.rate = 0, s.burst = 18, s.maxParticles = 24;
+  s.lifetime = {0.6f, 1.0f}, s.speed = {3, 6}, s.startSize = {0.14f, 0.24f}, s.endSizeScale = 0.6f;
+  s.startColor = {1.0f, 0.85f, 0.15f, 1.0f}, s.endColor = {1.0f, 0.95f, 0.5f, 0.0f};
+  s.gravity = 7, s.angle = 35;
+  out.emplace_back("coinBurst", s);
+  return out;
+}
+
+const std::vector<std::pair<std::string, ParticleSettings>>& Presets() {
+  static const auto presets = BuildPresets();
+  return presets;
+}
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+bool ParticlePreset(const std::string& name, ParticleSettings& out) {
+  for (const auto& [n, s] : Presets())
+    if (n == name) {
+      out = s;
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> ParticlePresetNames() {
+  std::vector<std::string> names;
+  for (const auto& p : Presets()) names.push_back(p.first);
+  return names;
+}
+
+// ---------------------------------------------------------------- the effect
+
+void ParticleEffect::Awake() {
+  // Each effect has a generator of its own, so adding an effect never changes the game's random sequence;
+  // seeded from the run's seed and the object's path, a run replays the same particles.
+  rng_ = std::hash<std::string>{}(gameObject()->Path()) ^ (static_cast<uint64_t>(world().options().seed) << 32);
+}
+
+void ParticleEffect::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void ParticleEffect::OnDisable() {
+  Stop();
+  Clear();
+}
+
+void ParticleEffect::Update() { Simulate(time().deltaTime()); }
+
+bool ParticleEffect::isPlaying() const { return playing_ && (emitting_ || !particles_.empty()); }
+
+void ParticleEffect::Play() {
+  if (isPlaying()) return;
+  playing_ = true;
+  emitting_ = true;
+  elapsed_ = 0;
+  emitCarry_ = 0;
+  if (effect.burst > 0) Emit(std::max(1, static_cast<int>(std::lround(effect.burst * CountScale()))));
+}
+
+void ParticleEffect::Stop() {
+  playing_ = false;
+  emitting_ = false;
+}
+
+void ParticleEffect::Clear() { particles_.clear(); }
+
+float ParticleEffect::CountScale() const {
+  const World* w = gameObject() ? gameObject()->world() : nullptr;
+  const GraphicsQuality* q = w ? w->GetSystem<GraphicsQuality>() : nullptr;
+  return q ? q->settings().particleScale : 1.0f;
+}
+
+float ParticleEffect::Rand01() { return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1ull << 24); }
+
+void ParticleEffect::Emit(int count) {
+  int cap = effect.maxParticles > 0 ? std::max(1, static_cast<int>(std::ceil(effect.maxParticles * CountScale()))) : 0;
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < cap; ++i) EmitOne();
+}
+
+void ParticleEffect::EmitOne() {
+  const ParticleSettings& s = effect;
+  glm::vec3 dir, pos;
+  float phi = 2 * kPi * Rand01();
+  if (s.shape == EmitterShape::Sphere) {
+    float cz = 1 - 2 * Rand01(), sz = std::sqrt(std::max(0.0f, 1 - cz * cz));
+    dir = {sz * std::cos(phi), sz * std::sin(phi), cz};
+    pos = dir * (s.radius * std::cbrt(Rand01()));
+  } else {
+    float cosMax = std::cos(std::clamp(s.angle, 0.0f, 180.0f) * kPi / 180.0f);
+    float cz = 1 - Rand01() * (1 - cosMax), sz = std::sqrt(std::max(0.0f, 1 - cz * cz));
+    float phi2 = 2 * kPi * Rand01();
+    dir = {sz * std::cos(phi2), sz * std::sin(phi2), cz};
+    float r = s.shape == EmitterShape::Ring ? s.radius : s.radius * std::sqrt(Rand01());
+    pos = {r * std::cos(phi), r * std::sin(phi), 0};
+  }
+  Particle p;
+  p.position = s.offset + pos;
+  p.velocity = dir * RandRange(s.speed);
+  p.lifetime = std::max(1e-3f, RandRange(s.lifetime));
+  p.size = RandRange(s.startSize);
+  if (!s.localSpace && gameObject()) {
+    const Transform& t = transform();
+    glm::quat q = t.rotation();
+    p.position = t.position() + q * p.position;
+    p.velocity = q * p.velocity;
+  }
+  particles_.push_back(p);
+}
+
+void ParticleEffect::Simulate(float dt) {
+  if (!(dt > 0)) return;
+  const ParticleSettings& s = effect;
+  float keep = std::max(0.0f, 1.0f - s.drag * dt);
+  glm::vec3 fall(0, -s.gravity * dt, 0);
+  for (size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = particles_.back();
+      particles_.pop_back();
+      continue;
+    }
+    p.velocity = (p.velocity + fall) * keep;
+    p.position += p.velocity * dt;
+    ++i;
+  }
+  if (!emitting_) {
+    if (particles_.empty()) playing_ = false;
+    return;
+  }
+  // Emission over the cycles this step covers; a looping effect bursts again at each new cycle.
+  const float duration = std::max(s.duration, 0.01f);
+  float left = dt;
+  while (left > 0 && emitting_) {
+    float step = std::min(left, duration - elapsed_);
+    emitCarry_ += s.rate * CountScale() * step;
+    int n = static_cast<int>(emitCarry_);
+    emitCarry_ -= static_cast<float>(n);
+    Emit(n);
+    elapsed_ += step;
+    left -= step;
+    if (elapsed_ >= duration - 1e-6f) {
+      if (s.loop) {
+        elapsed_ = 0;
+        if (s.burst > 0) Emit(std::max(1, static_cast<int>(std::lround(s.burst * CountScale()))));
+      } else {
+        emitting_ = false;
+      }
+    }
+  }
+  if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+glm::vec4 ParticleEffect::ColorOf(const Particle& p) const {
+  float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return effect.startColor + (effect.endColor - effect.startColor) * t;
+}
+
+float ParticleEffect::SizeOf(const Particle& p) const {
+  float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return p.size * (1.0f + (effect.endSizeScale - 1.0f) * t);
+}
+
+// ---------------------------------------------------------------- content
+
+namespace {
+template <class M>
+FieldSpec<ParticleSettings> SettingsField(const char* name, M ParticleSettings::*member) {
+  return Field(name, member);
+}
+
+const std::vector<FieldSpec<ParticleSettings>>& SettingsFields() {
+  static const std::vector<FieldSpec<ParticleSettings>> fields{
+      SettingsField("duration", &ParticleSettings::duration),
+      SettingsField("loop", &ParticleSettings::loop),
+      SettingsField("rate", &ParticleSettings::rate),
+      SettingsField("burst", &ParticleSettings::burst),
+      SettingsField("maxParticles", &ParticleSettings::maxParticles),
+      SettingsField("lifetime", &ParticleSettings::lifetime),
+      SettingsField("speed", &ParticleSettings::speed),
+      SettingsField("startSize", &ParticleSettings::startSize),
+      SettingsField("endSizeScale", &ParticleSettings::endSizeScale),
+      SettingsField("startColor", &ParticleSettings::startColor),
+      SettingsField("endColor", &ParticleSettings::endColor),
+      SettingsField("gravity", &ParticleSettings::gravity),
+      SettingsField("drag", &ParticleSettings::drag),
+      SettingsField("shape", &ParticleSettings::shape),
+      SettingsField("radius", &ParticleSettings::radius),
+      SettingsField("angle", &ParticleSettings::angle),
+      SettingsField("offset", &ParticleSettings::offset),
+      SettingsField("localSpace", &ParticleSettings::localSpace),
+      SettingsField("blend", &ParticleSettings::blend),
+      SettingsField("look", &ParticleSettings::look),
+      SettingsField("stretch", &ParticleSettings::stretch),
+  };
+  return fields;
+}
+}  // namespace
+
+}  // namespace rb
+
+void rb::FieldCodec<rb::ParticleSettings>::Read(rb::ParticleSettings& v, const rb::json& j, rb::LoadContext& ctx) {
+  using namespace rb;
+  if (!j.is_object()) throw FieldError("expected an object, got " + JsonKind(j));
+  if (auto it = j.find("preset"); it != j.end()) {
+    if (!it->is_string()) throw FieldError("preset: expected a preset name, got " + JsonKind(*it));
+    if (!ParticlePreset(it->get<std::string>(), v)) {
+      std::string names;
+      for (const auto& n : ParticlePresetNames()) names += (names.empty() ? "" : ", ") + n;
+      throw FieldError("preset: unknown preset '" + it->get<std::string>() + "'; expected one of " + names);
+    }
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "preset") continue;
+    const FieldSpec<ParticleSettings>* f = nullptr;
+    for (const auto& c : SettingsFields())
+      if (c.name == it.key()) f = &c;
+    if (!f) throw FieldError("unknown field '" + it.key() + "'");
+    try {
+      f->read(v, it.value(), ctx);
+    } catch (const FieldError& e) {
+      throw FieldError(it.key() + ": " + e.what());
+    }
+  }
+  if (v.maxParticles < 0 || v.burst < 0 || v.rate < 0)
+    throw FieldError("rate, burst and maxParticles cannot be negative");
+  if (v.lifetime.x <= 0 || v.lifetime.y <= 0) throw FieldError("lifetime must be above 0 seconds");
+}
+
+REGISTER_BEHAVIOUR(ParticleEffect,
+    Field("effect", &ParticleEffect::effect),
+    Field("playOnAwake", &ParticleEffect::playOnAwake),
+    Op("Play", &ParticleEffect::Play),
+    Op("Stop", &ParticleEffect::Stop),
+    Op("Clear", &ParticleEffect::Clear));

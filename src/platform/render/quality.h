@@ -1,0 +1,45 @@
+#pragma once
+// Graphics quality levels: 0 low, 1 medium, 2 high, and anything above 2 (vehicle selection asks for 6)
+// the highest. A level sets the render scale (the scene is drawn at that share of the window's size and
+// stretched to fit), whether the sun casts shadows and how sharp they are, and the share of particles that
+// effects emit. The level belongs to the world of the run; it starts at 2.
+#include <string>
+
+#include "platform/core/system.h"
+
+namespace rb {
+
+struct QualityLevelSettings {
+  std::string name;
+  float renderScale = 1.0f;    // 0..1 of the window's pixels
+  bool shadows = true;
+  int shadowMapSize = 1024;    // texels along each side of the shadow map
+  float shadowDistance = 60;   // metres in front of the camera that receive shadows
+  float particleScale = 1.0f;  // share of each effect's particles that are emitted
+};
+
+// The settings of a level: below 0 counts as 0, above 2 as the highest.
+const QualityLevelSettings& SettingsForQualityLevel(int level);
+
+class GraphicsQuality : public WorldSystem {
+ public:
+  static constexpr int kDefaultLevel = 2;
+  int level() const { return level_; }
+  // Keeps the level as asked (6 stays 6); what it means is SettingsForQualityLevel.
+  void SetLevel(int level) { level_ = level; }
+  const QualityLevelSettings& settings() const { return SettingsForQualityLevel(level_); }
+
+  // The world's quality, added to it on first use.
+  static GraphicsQuality& Of(World& world);
+
+ private:
+  int level_ = kDefaultLevel;
+};
+
+// The quality of the current world, for game code.
+struct QualitySettings {
+  static void SetQualityLevel(int level);
+  static int GetQualityLevel();
+};
+
+}  // namespace rb

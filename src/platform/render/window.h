@@ -1,0 +1,52 @@
+#pragma once
+// The game's window with its OpenGL 3.3 core context (SDL2; GL functions through libepoxy).
+#include <memory>
+#include <string>
+
+#include "platform/render/image.h"
+
+struct SDL_Window;
+
+namespace rb {
+
+struct WindowOptions {
+  std::string title = "Ramblast";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;  // the desktop's resolution, no mode change
+  bool vsync = true;
+  bool resizable = true;
+  bool hidden = false;      // for benchmarks and tests
+};
+
+class GameWindow {
+ public:
+  // Opens the window and makes its context current; nothing (and the reason) when no display or no GL
+  // 3.3 context can be had.
+  static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string* error = nullptr);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  SDL_Window* sdlWindow() const { return window_; }
+  unsigned int windowId() const;
+  // Size in pixels of what GL draws into (can differ from the window size on high-density screens).
+  void DrawableSize(int& width, int& height) const;
+  bool fullscreen() const;
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+  bool vsync() const { return vsync_; }
+  void SwapBuffers();
+  // The frame drawn since the last swap, rows from the top, alpha 255 everywhere.
+  ImagePixels ReadPixels() const;
+  // "Mesa llvmpipe ..." and the like, for logs.
+  std::string rendererName() const;
+
+ private:
+  GameWindow() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool vsync_ = false;
+};
+
+}  // namespace rb
