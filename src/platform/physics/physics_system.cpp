@@ -102,7 +102,8 @@ Transform& RaycastHit::transform() const { return gameObject->transform(); }
 
 // ---------------------------------------------------------------- the system
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world), state_(std::make_unique<PhysicsWorldState>()) {
+PhysicsSystem::PhysicsSystem(World& world)
+    : world_(world), state_(std::make_unique<PhysicsWorldState>()), navMesh_(std::make_unique<NavMesh>(*this)) {
   state_->dynamics.setGravity(btVector3(0, -9.81f, 0));
   // Bodies sleep a little sooner than Bullet's default, so a level full of parked debris costs little.
   state_->dynamics.getSolverInfo().m_numIterations = 10;
@@ -133,6 +134,16 @@ void PhysicsSystem::SetGravity(const glm::vec3& g) {
 
 void PhysicsSystem::Shutdown() {}
 
+void PhysicsSystem::SceneChanged(Scene&) {
+  navMesh_->MarkStale();
+  // A scene without static scenery (a menu) gets no mesh.
+  bool any = false;
+  Sync();
+  for (auto& ref : state_->colliders)
+    if (Collider* c = ref.get(); c && c->inWorld() && c->runtime().group == group::Static) any = true;
+  if (any) navMesh_->Build();
+}
+
 // ---------------------------------------------------------------- joining and leaving
 
 void PhysicsSystem::ColliderEnabled(Collider& c) {
@@ -148,6 +159,7 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
   if (!c.inWorld()) return;
   ColliderRuntime& rt = c.runtime();
   if (rt.object) state_->dynamics.removeCollisionObject(rt.object.get());
+  if (rt.object && rt.group == group::Static) navMesh_->MarkStale();
   if (RigidBody* b = rt.body.get())
     if (RigidBodyRuntime* brt = b->runtime()) {
       // Take the shape out of the body now: it is freed below.
@@ -266,6 +278,7 @@ void PhysicsSystem::Sync() {
         if (!rt.shape) rt.shape.reset(c->CreateShape(scale, false, rt));
         if (!rt.shape) continue;
         AddOwnObject(s, *c, c->isTrigger ? (body ? group::MovingTrigger : group::Trigger) : group::Static);
+        if (rt.group == group::Static) navMesh_->MarkStale();
       } else {
         if (rt.object) {
           s.dynamics.removeCollisionObject(rt.object.get());

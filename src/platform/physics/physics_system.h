@@ -17,6 +17,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/system.h"
+#include "platform/physics/nav_mesh.h"
 
 namespace rb {
 
@@ -69,6 +70,9 @@ class PhysicsSystem : public WorldSystem {
   // Steps and queries do it themselves; exposed for packages that reach into Bullet directly.
   void Sync();
 
+  // The level's navigation mesh (built when a scene becomes active, rebuilt when static scenery changes).
+  NavMesh& navMesh() { return *navMesh_; }
+
   // Steps taken so far, and the length of the last one.
   int64_t stepCount() const { return stepCount_; }
   float lastStep() const { return lastStep_; }
@@ -78,6 +82,7 @@ class PhysicsSystem : public WorldSystem {
   // Engine calls.
   void FixedStep(float dt) override;
   void Shutdown() override;
+  void SceneChanged(Scene& scene) override;
   void Step(float dt);  // one step outside the frame (tests, tools)
 
   // Bookkeeping used by colliders and bodies.
@@ -92,11 +97,13 @@ class PhysicsSystem : public WorldSystem {
   void DeliverContacts();
   World& world_;
   std::unique_ptr<PhysicsWorldState> state_;
+  std::unique_ptr<NavMesh> navMesh_;
   int64_t stepCount_ = 0;
   float lastStep_ = 0;
 };
 
 // Shorthand for behaviours: Physics(world()).Raycast(...).
 inline PhysicsSystem& Physics(World& world) { return PhysicsSystem::Of(world); }
+inline NavMesh& Navigation(World& world) { return PhysicsSystem::Of(world).navMesh(); }
 
 }  // namespace rb

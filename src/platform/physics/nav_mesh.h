@@ -1,0 +1,75 @@
+#pragma once
+// The navigation mesh of a level: where a car can drive, built with Recast from the level's static
+// scenery (solid colliders without a body) and queried with Detour. The physics system builds it when a
+// scene becomes active and again, at the next query, after static scenery has been shown, hidden, added or
+// removed; Build() rebuilds it at once.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace rb {
+
+class PhysicsSystem;
+struct NavMeshData;
+}  // namespace rb
+class btCollisionObject;
+namespace rb {
+
+constexpr uint32_t kAllNavAreas = 0xFFFFFFFFu;
+
+struct NavMeshSettings {
+  float cellSize = 0.5f;        // horizontal resolution, metres
+  float cellHeight = 0.25f;     // vertical resolution
+  float agentHeight = 2.0f;     // clearance a car needs
+  float agentRadius = 1.0f;     // distance kept from walls
+  float agentMaxClimb = 0.6f;   // steps a car drives up
+  float agentMaxSlope = 40.0f;  // degrees
+  uint32_t layerMask = 0xFFFFFFFFu;  // object layers whose scenery counts
+};
+
+struct NavPath {
+  std::vector<glm::vec3> corners;  // from the start to the end (or the point nearest the goal)
+  bool complete = false;           // false: the goal cannot be reached, the path ends as near as it gets
+};
+
+class NavMesh {
+ public:
+  explicit NavMesh(PhysicsSystem& physics);
+  ~NavMesh();
+
+  NavMeshSettings settings;
+
+  // Rebuilds from the static scenery now; false (with the reason in lastError) when there is nothing to
+  // drive on or Recast cannot make a mesh of it.
+  bool Build();
+  // Rebuilds from given world-space triangles (tools, tests).
+  bool BuildFromTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
+  bool ready() const { return data_ != nullptr; }
+  int polygonCount() const;
+  const std::string& lastError() const { return lastError_; }
+  // Static scenery changed: rebuild before the next query.
+  void MarkStale() { stale_ = true; }
+
+  // The point of the mesh nearest to `position` within `maxDistance` (over all area types by default).
+  std::optional<glm::vec3> SamplePosition(const glm::vec3& position, float maxDistance,
+                                          uint32_t areaMask = kAllNavAreas);
+  // A path of straight segments between two points, each first moved to the mesh (within `snap`).
+  std::optional<NavPath> FindPath(const glm::vec3& from, const glm::vec3& to, float snap = 5.0f);
+  // Whether a car can drive straight from one point to the other without leaving the mesh.
+  bool StraightLineClear(const glm::vec3& from, const glm::vec3& to);
+
+ private:
+  void EnsureBuilt();
+  bool BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+                 const std::vector<const btCollisionObject*>& solids);
+  PhysicsSystem& physics_;
+  std::unique_ptr<NavMeshData> data_;
+  std::string lastError_;
+  bool stale_ = true;
+};
+
+}  // namespace rb
