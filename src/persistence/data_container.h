@@ -1,0 +1,38 @@
+#pragma once
+// Coin operations and the reward dispatch after a rewarded video. The members are class-wide; the
+// behaviour placed in a scene only keeps its object across scene changes (a second one, from loading that
+// scene again, is harmless: it holds nothing).
+#include <functional>
+
+#include "platform/core/behaviour.h"
+
+namespace ramblast {
+
+class Data_Container : public rb::Behaviour {
+ public:
+  // Which reward the next paid-out rewarded video grants: set by the rewarded placements just before a
+  // video is asked for, never reset by a payout. 0 at program start.
+  static inline int currentRewardedAdId = 0;
+
+  static int Coins();  // "Coins": the same balance as PlayerPrefsHandler::Coins
+  static void SetCoins(int value);
+  static int Cash();   // "Cash"
+  static void SetCash(int value);
+
+  // Coins += coins, then the log line "<coins> Coins Added". A negative amount lowers the balance.
+  static void CoinsAddition(int coins);
+  // Cash += cash, then the log line "<cash> Gold Added".
+  static void CashAddition(int cash);
+
+  // The reward dispatch, called on the frame thread when a rewarded video pays out: logs "Reward Received"
+  // and grants the reward of currentRewardedAdId. Identifier 1 is 1000 coins; the other rewards belong to
+  // the features that own them, which install them with SetRewardGrant. An identifier with no reward
+  // grants nothing.
+  static void RewardedAdWatched();
+  using RewardGrant = std::function<void()>;
+  static bool SetRewardGrant(int rewardedAdId, RewardGrant grant);
+
+  void Start() override;  // keeps this object across scene changes
+};
+
+}  // namespace ramblast
