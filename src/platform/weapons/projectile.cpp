@@ -19,6 +19,7 @@ namespace rb {
 void Projectile::Launch(GameObject* shooter, const glm::vec3& velocity) {
   owner = shooter;
   flown_ = 0;
+  hasLast_ = false;
   if (auto* body = GetComponent<RigidBody>()) body->SetVelocity(velocity);
   else log::Warn("'{}': a projectile without a rigid body does not fly", gameObject()->Path());
 }
@@ -31,6 +32,20 @@ bool Projectile::Spares(const GameObject* o) const {
 
 void Projectile::FixedUpdate() {
   if (exploded_) return;
+  const glm::vec3 here = transform().position();
+  if (hasLast_) {
+    const glm::vec3 path = here - last_;
+    const float length = glm::length(path);
+    if (length > 1e-4f)
+      for (const RaycastHit& h : Physics(world()).RaycastAll(last_, path, length))
+        if (!Spares(h.gameObject)) {
+          transform().SetPosition(h.point);
+          ExplodeOn(h.gameObject);
+          return;
+        }
+  }
+  last_ = here;
+  hasLast_ = true;
   flown_ += time().deltaTime();
   if (flown_ >= lifetime) {
     Explode();

@@ -1,7 +1,9 @@
 #pragma once
 // A projectile (a missile, a trap's shell): an object with a rigid body, a collider and this behaviour.
 // It explodes when it touches anything solid that is not its owner's (a collision, or a trigger collider of
-// its own entering something), or when its flight time runs out.
+// its own entering something), or when its flight time runs out. A fast projectile can cross a thin wall
+// within one physics step without a contact; every step it also checks the path it flew since the last
+// one, and blows up where that path met something solid.
 //
 // The explosion hurts every object that handles "ApplyDamage" within `radius` (each object once, however
 // many colliders it has; the owner's own objects are spared) and pushes every rigid body there away from
@@ -44,6 +46,8 @@ class Projectile : public Behaviour {
   bool Spares(const GameObject* o) const;  // part of the owner or of the projectile itself
   float flown_ = 0;
   bool exploded_ = false;
+  bool hasLast_ = false;
+  glm::vec3 last_{0.0f};  // position at the previous step
 };
 
 }  // namespace rb

@@ -157,6 +157,19 @@ TEST_F(ShotsTest, TheBlastPushesBodiesInsideItsRadiusAwayAndLeavesTheRestAlone) 
   EXPECT_LT(glm::length(shooter->GetComponent<RigidBody>()->velocity()), 1e-4) << "the shooter is not pushed";
 }
 
+TEST_F(ShotsTest, AFastMissileDoesNotSlipThroughAThinWall) {
+  GameObject* wall = Box("Wall", {0, 0, 12}, {6, 6, 0.1f});
+  int deaths = 0;
+  wall->AddComponent<DamageComponent>()->onDeath.AddListener([&] { ++deaths; });
+  GameObject* shell = world.Instantiate(*T("missile"), {0, 0, 3}, glm::quat(1, 0, 0, 0));
+  shell->GetComponent<Projectile>()->Launch(nullptr, {0, 0, 170});  // 3.4 m per step
+  Run(0.3f);
+  EXPECT_EQ(deaths, 1);
+  GameObject* boom = world.Find("/Boom");
+  ASSERT_NE(boom, nullptr);
+  EXPECT_NEAR(boom->transform().position().z, 12, 0.3) << "at the wall, not beyond it";
+}
+
 TEST_F(ShotsTest, BlastDamageFallsOffTowardTheEdgeAsTheProjectileSays) {
   struct Case {
     float falloff;
