@@ -1,0 +1,93 @@
+#pragma once
+// What the pointer works: buttons and sliders.
+//
+// The pointer (mouse or a finger) goes to the topmost graphic under it that takes the pointer; the first
+// button or slider on that graphic's object or above it receives the press. Hidden objects, disabled
+// behaviours and objects under a canvas group that blocks nothing are never hit. A button or slider that is
+// not interactable (its own flag, or a canvas group above it) swallows the press and does nothing.
+//
+// A button raises onPress when pressed, onRelease when let go, and onClick when let go while the pointer
+// is still over it. Content binds these to operations by name:
+//
+//   { "type": "Button", "onClick": [ { "target": "/Menu/Controller", "op": "PlayButtonClick" } ] }
+//
+// A slider takes its value (minValue..maxValue, 0..1 by default) from where the pointer is along it while
+// held, and raises onValueChanged with the new value (a float) whenever the value changes.
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_event.h"
+#include "platform/ui/graphic.h"
+
+namespace rb::ui {
+
+class Selectable : public Behaviour {
+ public:
+  ~Selectable() override = 0;
+  bool interactable = true;
+  Ref<Graphic> targetGraphic;  // tinted by the state; the object's own graphic when not set
+  glm::vec4 normalColor{1, 1, 1, 1};
+  glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
+  glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  void Awake() override;
+  void SetInteractable(bool value) { interactable = value; }
+  // Its own flag and every canvas group above it allow interaction.
+  bool IsInteractable() const;
+  bool isPressed() const { return pressed_ && pointerOver_; }
+
+  // ---- pointer routing (the UI system calls these; `local` is in the object's rectangle space) ----
+  virtual void PointerDown(glm::vec2 local, const Rect& rect);
+  virtual void PointerDrag(glm::vec2 local, const Rect& rect, bool over);
+  virtual void PointerUp(bool over);
+  virtual void PointerCancel();  // the press ended without a release (hidden, locked, destroyed)
+
+  // Puts the state's tint on the target graphic.
+  void RefreshTint();
+
+ protected:
+  bool pressed_ = false;
+  bool pointerOver_ = false;
+};
+
+class Button : public Selectable {
+ public:
+  GameEvent onClick;
+  GameEvent onPress;
+  GameEvent onRelease;
+
+  void PointerDown(glm::vec2 local, const Rect& rect) override;
+  void PointerUp(bool over) override;
+  // A whole click from code (press, release, click), when the button is shown and interactable;
+  // returns whether it happened.
+  bool Click();
+};
+
+class Slider : public Selectable {
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  float value = 0;
+  bool wholeNumbers = false;
+  Ref<GameObject> fillRect;    // an image filled to the value, or a rectangle stretched to it
+  Ref<GameObject> handleRect;  // a rectangle moved along to the value
+  GameEvent onValueChanged;    // raised with the new value (float)
+
+  void Awake() override;
+  // Clamped to the range (and rounded with wholeNumbers); raises onValueChanged when the value changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  float GetValue() const { return value; }
+  float normalizedValue() const;
+
+  void PointerDown(glm::vec2 local, const Rect& rect) override;
+  void PointerDrag(glm::vec2 local, const Rect& rect, bool over) override;
+
+ private:
+  float Clamp(float v) const;
+  void UpdateVisuals();
+  void SetFromPointer(glm::vec2 local, const Rect& rect);
+};
+
+}  // namespace rb::ui

@@ -1,0 +1,59 @@
+#pragma once
+// A picture the user interface draws: RGBA pixels kept on the CPU (the UI renderer uploads them when it
+// first draws them), with a pivot and a pixels-per-unit scale. Pictures come from content files
+// ("images/lock.png") or from downloaded bytes (Sprite::Decode).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/field_codec.h"
+
+namespace rb::ui {
+
+class Sprite {
+ public:
+  // Pictures larger than this on either side are refused (a downloaded file cannot take all the memory).
+  static constexpr int kMaxSide = 4096;
+  static constexpr size_t kMaxEncodedBytes = 32u << 20;
+
+  Sprite(int width, int height, std::vector<uint8_t> rgba);
+
+  // Decodes PNG, JPEG, BMP or TGA bytes. On failure returns nullptr and says why in `error`.
+  static std::shared_ptr<Sprite> Decode(const void* data, size_t size, std::string* error = nullptr);
+  static std::shared_ptr<Sprite> Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+    return Decode(bytes.data(), bytes.size(), error);
+  }
+  // A picture file; throws std::runtime_error naming the file when it cannot be read or decoded.
+  static std::shared_ptr<Sprite> LoadFile(const std::string& path);
+  // A plain picture of one colour (for tests and placeholders drawn by code).
+  static std::shared_ptr<Sprite> Solid(int width, int height, uint32_t rgba);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return rgba_; }  // rows top to bottom, 4 bytes per pixel
+  uint64_t id() const { return id_; }
+
+  glm::vec2 pivot{0.5f, 0.5f};  // 0..1 of the picture, from the bottom-left
+  float pixelsPerUnit = 100;
+  std::string source;            // file or address it came from, for messages
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> rgba_;
+  uint64_t id_;
+};
+
+using SpriteRef = std::shared_ptr<Sprite>;
+
+}  // namespace rb::ui
+
+namespace rb {
+// Pictures in content are named by their content path; the same file gives the same picture.
+template <>
+struct FieldCodec<ui::SpriteRef> {
+  static void Read(ui::SpriteRef& v, const json& j, LoadContext& ctx);
+};
+}  // namespace rb

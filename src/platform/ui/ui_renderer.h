@@ -1,0 +1,71 @@
+#pragma once
+// Draws laid-out UI graphics with OpenGL 3.3 core into the current context, over whatever is drawn
+// already. Pictures are uploaded when first drawn; text labels are rasterised with SDL_ttf (DejaVu fonts)
+// and kept while they are in use. Needs a current GL context; the UI system creates it on its first Render.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
+
+namespace rb::ui {
+
+struct DrawItem {
+  const Graphic* graphic;
+  Placement placement;
+};
+
+class UiRenderer {
+ public:
+  UiRenderer();  // throws std::runtime_error when GL or the fonts cannot be set up
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // `window` is the size the placements are in (window pixels); the drawable may be larger (HiDPI).
+  void Draw(const std::vector<DrawItem>& items, glm::ivec2 window);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+  };
+  struct Texture {
+    unsigned id = 0;
+    int w = 0, h = 0;
+    uint64_t lastFrame = 0;
+  };
+  struct SpriteTexture {
+    std::weak_ptr<Sprite> sprite;
+    Texture tex;
+  };
+  unsigned Upload(int w, int h, const uint8_t* rgba);
+  unsigned TextureFor(const SpriteRef& sprite);
+  const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels);
+  void* Font(bool bold, int pixelSize);
+  void AddImage(const Image& image, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);
+  void AddText(const Text& text, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);
+  void Push(unsigned texture, const Vertex* v, size_t n);
+  void Flush();
+  void Collect();
+
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  int screenUniform_ = -1;
+  glm::vec2 drawable_{1, 1};
+  std::vector<Vertex> batch_;
+  unsigned batchTexture_ = 0;
+  uint64_t frame_ = 0;
+  std::unordered_map<uint64_t, SpriteTexture> sprites_;
+  std::map<std::string, Texture> texts_;
+  std::map<int, void*> fonts_;  // key: pixel size * 2 + bold
+  bool ttfStarted_ = false;
+};
+
+}  // namespace rb::ui

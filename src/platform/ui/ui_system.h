@@ -1,0 +1,97 @@
+#pragma once
+// The user interface's part of the frame: lays out every canvas of the loaded scenes, routes the pointers
+// of the input system to buttons and sliders (at the start of the frame, after input), and draws the
+// canvases over the 3D scene (Render, in the window only). Layout and routing need no GL.
+//
+// It also lets scripted input click UI objects by path: the click goes to the middle of the object on
+// screen, and only lands when the object is shown, not covered by another element, and interactable.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/core/system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+namespace rb {
+class World;
+}
+
+namespace rb::ui {
+
+class UiRenderer;
+
+// Where a UI object is this frame.
+struct Placement {
+  const Canvas* canvas = nullptr;
+  Rect rect;                 // in the object's own rectangle space
+  glm::mat3 toScreen{1.0f};  // rectangle space -> window pixels (origin top-left, y down)
+  float alpha = 1;           // product of the canvas groups above
+  bool interactable = true;  // every canvas group above allows interaction
+  bool blocksRaycasts = true;
+  float scale = 1;           // window pixels per rectangle unit (for text size)
+};
+
+class UiSystem : public WorldSystem {
+ public:
+  explicit UiSystem(World& world, const RunOptions& options = {});
+  ~UiSystem() override;
+  static UiSystem* Of(World& world);
+
+  // The window size the canvases are laid out for: the input system's, or this when there is none.
+  glm::ivec2 screenSize() const;
+  void SetScreenSize(glm::ivec2 size) { screen_ = size; }
+
+  // Lays out every canvas now (the frame does this before routing and before drawing).
+  void Layout();
+  // Where an object was placed by the last layout (nullptr if it is not on a shown canvas).
+  const Placement* PlacementOf(const GameObject& object) const;
+  // The object's bounds in window pixels.
+  std::optional<Rect> ScreenRectOf(const GameObject& object) const;
+  // The topmost graphic that takes the pointer at a window position, and the button or slider it belongs to.
+  const Graphic* GraphicAt(glm::vec2 windowPos) const;
+  Selectable* SelectableAt(glm::vec2 windowPos) const;
+
+  // A click on an object, as scripted input does it. Returns "" when it landed, else why not.
+  std::string Click(GameObject& target);
+
+  void BeginFrame() override;
+  void Render() override;
+  void SceneChanged(Scene&) override;
+  void Shutdown() override;
+
+ private:
+  struct Item {
+    GameObject* object;
+    const Graphic* graphic;  // may be null for objects that only hold others
+    Placement placement;
+  };
+  void Visit(GameObject& object, const Placement& parent, const Rect& parentRect);
+  void Route();
+  void RefreshTints();
+
+  World& world_;
+  glm::ivec2 screen_{1280, 720};
+  bool headless_;
+  std::vector<Item> items_;  // in drawing order
+  std::unordered_map<const GameObject*, size_t> index_;
+  struct Capture {
+    long long pointer;
+    Ref<Selectable> target;
+  };
+  std::vector<Capture> captures_;
+  std::unique_ptr<UiRenderer> renderer_;
+  bool rendererFailed_ = false;
+};
+
+// Placement helpers.
+glm::vec2 ToScreen(const Placement& p, glm::vec2 local);
+std::optional<glm::vec2> ToLocal(const Placement& p, glm::vec2 screen);
+
+}  // namespace rb::ui
