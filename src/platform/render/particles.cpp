@@ -40,7 +40,7 @@ std::vector<std::pair<std::string, ParticleSettings>> BuildPresets() {
   s.preset = "explosion";
   s.loop = false, s.duration = 0.4f, s.rate = 40, s.burst = 50, s.maxParticles = 90;
   s.lifetime = {0.5f, 1.3f}, s.speed = {2.5f, 8}, s.startSize = {0.8f, 1.6f}, s.endSizeScale = 2.5f;
-  s.startColor = {1.0f, 0.75f, 0.25f, 1.0f}, s.endColor = {0.3f, 0.22f, 0.2f, 0.0f};
+  s.startColor = {1.0f, 0.62f, 0.22f, 0.55f}, s.endColor = {0.35f, 0.25f, 0.2f, 0.0f};
   s.gravity = -1.5f, s.drag = 2.5f, s.shape = EmitterShape::Sphere, s.radius = 0.6f;
   s.blend = ParticleBlend::Additive;
   out.emplace_back("explosion", s);

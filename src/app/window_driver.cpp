@@ -1,0 +1,145 @@
+// The game in a window: SDL2 with an OpenGL 3.3 core context, the frame loop on real frame times, and the
+// window's own keys and events. With no display it returns kNoDisplay and the app plays the headless demo.
+//
+// Each frame: every waiting SDL event goes to the input system (F11 toggles full screen and stays here),
+// then World::Frame(real seconds since the last frame) draws the scene and the interface, then the buffers
+// swap. Focus loss and minimising pause the app: systems hear SetApplicationPaused(true) (the store commits,
+// audio pauses) and frames stop, so the game stands still with its time scale as the game left it; when
+// the window comes back they hear false and frames go on, with the time away left out. SDL_QUIT (the close
+// button, or SIGTERM, which SDL turns into SDL_QUIT) and World::Quit end the loop, and the world is
+// destroyed cleanly before the window.
+//
+// --screenshot FILE [--at-frame N] writes a PNG of frame N (1 when not given) and exits; such runs step
+// with the fixed headless frame length, so the same frame always shows the same picture.
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+#include "app/game_session.h"
+#include "platform/core/log.h"
+#include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+
+namespace rb::app {
+
+namespace {
+
+class PauseState {
+ public:
+  // Returns whether the paused state changed.
+  bool Set(bool focusLost, bool minimised) {
+    focusLost_ = focusLost;
+    minimised_ = minimised;
+    bool now = focusLost_ || minimised_;
+    bool changed = now != paused_;
+    paused_ = now;
+    return changed;
+  }
+  bool focusLost() const { return focusLost_; }
+  bool minimised() const { return minimised_; }
+  bool paused() const { return paused_; }
+
+ private:
+  bool focusLost_ = false, minimised_ = false, paused_ = false;
+};
+
+int RunWindowed(AppOptions& options) {
+  WindowOptions wo;
+  wo.fullscreen = options.fullscreen;
+  const bool screenshot = !options.run.screenshotFile.empty();
+  wo.vsync = !screenshot;
+  if (!screenshot && options.run.screenshotFrame >= 0)
+    log::Warn("--at-frame has no effect without --screenshot");
+
+  std::string why;
+  std::unique_ptr<GameWindow> window = GameWindow::Open(wo, &why);
+  if (!window) {
+    log::Info("{}", why);
+    return kNoDisplay;
+  }
+  options.run.headless = false;
+  std::unique_ptr<World> world;
+  try {
+    world = StartWorld(options);
+  } catch (const StartError& e) {
+    std::cerr << "ramblast: " << e.what() << "\n";
+    return kExitCannotStart;
+  }
+  RenderSystem* render = world->GetSystem<RenderSystem>();
+  if (!render || !render->AttachWindow(*window, &why)) {
+    std::cerr << "ramblast: the scene cannot be drawn: " << (render ? why : "no renderer installed") << "\n";
+    return kExitCannotStart;
+  }
+  InputSystem* input = InputSystem::Of(*world);
+  if (input) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+    input->SetScreenSize(w, h);
+  }
+
+  const int shotFrame = std::max(1, options.run.screenshotFrame);
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  PauseState pause;
+  int frames = 0;
+  int rc = kExitOk;
+  bool quit = false;
+  while (!quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        quit = true;
+      } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) window->ToggleFullscreen();
+        continue;  // the window's key, not the game's
+      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window->windowId()) {
+        bool focusLost = pause.focusLost(), minimised = pause.minimised();
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost = false; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+          case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
+          default: break;
+        }
+        if (pause.Set(focusLost, minimised)) world->SetApplicationPaused(pause.paused());
+      }
+      if (input) input->HandleEvent(e);
+    }
+    if (quit) break;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    if (pause.paused() && !screenshot) {
+      SDL_WaitEventTimeout(nullptr, 100);  // stand still until something happens
+      last = SDL_GetPerformanceCounter();  // the time away is not a frame
+      continue;
+    }
+    if (screenshot) dt = options.run.frameSeconds;
+    world->Frame(dt);
+    ++frames;
+    if (screenshot && frames >= shotFrame) {
+      if (!WritePngFile(window->ReadPixels(), options.run.screenshotFile, &why)) {
+        std::cerr << "ramblast: the screenshot cannot be saved: " << why << "\n";
+        rc = kExitCannotStart;
+      }
+      break;
+    }
+    window->SwapBuffers();
+    if (world->quitRequested()) break;
+  }
+  world.reset();  // systems shut down (the store commits) while the GL context still exists
+  window.reset();
+  return rc;
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterWindowDriver(RunWindowed);
+
+}  // namespace
+
+}  // namespace rb::app
