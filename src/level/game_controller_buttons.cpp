@@ -1,0 +1,103 @@
+// The level's buttons and the respawn action of the game controller.
+#include <string>
+
+#include "frontend/scene_loader.h"
+#include "level/game_controller.h"
+#include "level/game_state_handler.h"
+#include "level/prefabs_container.h"
+#include "level/respawn_player.h"
+#include "level/ui_objects_container.h"
+#include "persistence/player_prefs_handler.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace ramblast {
+
+void GameController::RespawnPlayerPosition() {
+  if (RespawnPlayer* respawn = RespawnPlayer::Instance()) respawn->PlayerNewPosision();
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) {
+    SetShown(panels->respawnPanel, false);
+    SetShown(panels->levelFailPanel, false);
+    SetShown(panels->vehicleControlsCanvas, true);
+  }
+  if (GameObjectsContainer* registry = GameObjectsContainer::Instance(); registry && registry->playerGameObject)
+    if (auto* body = registry->playerGameObject->GetComponent<rb::RigidBody>()) body->isKinematic = false;
+  time().SetTimeScale(1);
+}
+
+// Paused is a crawl, not a stop: game-time waits stretch by 10 000 and physics barely moves.
+void GameController::PauseButtonPressed() {
+  time().SetTimeScale(kPausedTimeScale);
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) {
+    SetShown(panels->pausePanel, true);
+    SetShown(panels->vehicleControlsCanvas, false);
+  }
+}
+
+void GameController::ResumeButtonPressed() {
+  time().SetTimeScale(1);
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) {
+    SetShown(panels->pausePanel, false);
+    SetShown(panels->vehicleControlsCanvas, true);
+  }
+}
+
+void GameController::RestartButtonPressed() {
+  time().SetTimeScale(1);
+  LoadThroughLoadingScreen(world().activeSceneName());
+}
+
+// The stored level goes up by one but never past the last template of the stored environment.
+void GameController::NextButtonPressed() {
+  PlayerPrefsHandler::SetSelectedLevelWRTEnv(PlayerPrefsHandler::SelectedLevelWRTEnv() + 1);
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
+  if (const auto* levels = prefabs ? prefabs->LevelsOfEnvironment(PlayerPrefsHandler::SelectedEnvironment()) : nullptr) {
+    const int last = static_cast<int>(levels->size()) - 1;
+    if (last >= 0 && PlayerPrefsHandler::SelectedLevelWRTEnv() > last) PlayerPrefsHandler::SetSelectedLevelWRTEnv(last);
+  }
+  time().SetTimeScale(1);
+  LoadThroughLoadingScreen(world().activeSceneName());
+}
+
+// Unlocks the next level only when skipping the newest one, and counts no completed level.
+void GameController::LevelSkip() {
+  if (PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1)
+    PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnv(PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() + 1);
+  NextButtonPressed();
+}
+
+// Straight to the menu: the loading panel shows, but not its progress.
+void GameController::MainMenuButtonPressed() {
+  time().SetTimeScale(1);
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->loadingPanel, true);
+  world().LoadScene(std::string(GameStateHandler::Constants::mainMenuName));
+}
+
+void GameController::RateUsClose() {
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->rateusPanel, false);
+}
+
+void GameController::SetTimeScale(float timeScaleValue) { time().SetTimeScale(timeScaleValue); }
+
+void GameController::LoadThroughLoadingScreen(const std::string& sceneName) {
+  UiObjectsContainer* panels = UiObjectsContainer::Instance();
+  rb::GameObject* panel = panels ? panels->loadingPanel.get() : nullptr;
+  SceneLoader* loader = nullptr;
+  if (panel) {
+    panel->SetActive(true);
+    loader = panel->GetComponent<SceneLoader>();
+    if (!loader) loader = panel->GetComponentInChildren<SceneLoader>();
+  }
+  if (!loader) {
+    // Without a loading screen the scene still loads, without the progress display.
+    rb::log::Warn("no SceneLoader on the loading panel; loading '{}' directly", sceneName);
+    world().LoadScene(sceneName);
+    return;
+  }
+  loader->sceneName_s = sceneName;
+  loader->LoadScene();
+}
+
+}  // namespace ramblast

@@ -1,0 +1,135 @@
+// The win and fail flows of the game controller. Each flow sets its flag in its first step, before any
+// wait, so a second kill or death in the same frame starts nothing; waits are in game time.
+#include <string>
+
+#include "level/game_controller.h"
+#include "level/game_state_handler.h"
+#include "level/level_controller.h"
+#include "level/level_type.h"
+#include "level/sounds.h"
+#include "persistence/player_prefs_handler.h"
+#include "persistence/pref_keys.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace ramblast {
+
+namespace {
+// The registered type name of the AI groups a level holds.
+constexpr std::string_view kAiGroupType = "AIGroup";
+
+bool HasBehaviourOfType(const rb::GameObject& o, std::string_view type) {
+  for (const auto& b : o.behaviours())
+    if (!b->destroyed() && b->typeName() == type) return true;
+  return false;
+}
+
+void HideAiGroupsBelow(rb::GameObject& o) {
+  if (HasBehaviourOfType(o, kAiGroupType)) o.SetActive(false);
+  for (size_t i = 0; i < o.children().size(); ++i) HideAiGroupsBelow(*o.children()[i]);
+}
+}  // namespace
+
+void GameController::LevelWin() { StartRoutine(LevelWinRoutine()); }
+
+rb::Routine GameController::LevelWinRoutine() {
+  GameStateHandler* state = GameStateHandler::Instance();
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  if (!state || !registry) co_return;
+  rb::Ref<GameStateHandler> stateRef(state);
+  rb::Ref<GameObjectsContainer> registryRef(registry);
+  UI& ui = registry->ui;
+
+  PlaySfx("LevelWin");
+  if (state->recoveryHealthPanelPopUpFlag) {
+    SetShown(ui.recoverHealthPannel, false);
+    time().SetTimeScale(1);
+  }
+  SetShown(ui.mainMenuButton, false);
+  SetShown(ui.retryButton, false);
+  SetShown(ui.nextButton, false);
+  state->isLevelWinCalledFlag = true;
+  SetShown(ui.gamePlayHud, false);
+  co_await rb::WaitForSeconds(0.4f);
+  if (!stateRef || !registryRef) co_return;
+
+  SetShown(ui.congratulationsTextGameObject, true);
+  SetShown(ui.survivedTextGameObject, true);
+  co_await rb::WaitForSeconds(3.0f);
+  if (!stateRef || !registryRef) co_return;
+
+  SetText(ui.rewardKillText, std::to_string(state->enemiesKilled));
+  totalReward = AddCounter(kCoinsForLevelComplete, state->enemiesKilled * kCoinsPerKillOnWin);
+  SetText(ui.totalRewardGainText, std::to_string(totalReward));
+  UpdateCoins(totalReward);
+  SetShown(ui.gamePlayHud, false);
+  SetShown(ui.levelWinEffectsContainer, false);
+  SetShown(registry->playerGameObject, false);
+  state->isLevelWinCalledFlag = true;
+  time().SetTimeScale(kWonTimeScale);
+  if (!state->isLevelFailedCalledFlag) {
+    // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
+    const int env = PlayerPrefsHandler::SelectedEnvironment();
+    if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
+      PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) + 1);
+      PlayerPrefsHandler::SetLevelsCompleted(PlayerPrefsHandler::LevelsCompleted() + 1);
+    }
+    SetShown(ui.gameWinPanel, true);
+    SetShown(ui.gamePlayHud, false);
+  }
+  co_await rb::WaitForSeconds(0.5f);
+  if (!registryRef) co_return;
+
+  SetShown(ui.mainMenuButton, true);
+  SetShown(ui.retryButton, true);
+  SetShown(ui.nextButton, true);
+}
+
+void GameController::RewardedAdCallBack() { UpdateCoins(AddCounter(totalReward, totalReward)); }
+
+void GameController::LevelFail() {
+  PlaySfx("LevelFail");
+  GameStateHandler* state = GameStateHandler::Instance();
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  if (state) state->isLevelFailedCalledFlag = true;
+  if (registry) {
+    SetShown(registry->ui.gamePlayHud, false);
+    if (LevelController* level = registry->levelController.get()) HideAiGroupsBelow(*level->gameObject());
+  }
+  StartRoutine(LevelFailRoutine());
+  rb::log::Error("Level Fail Called");
+}
+
+rb::Routine GameController::LevelFailRoutine() {
+  co_await rb::WaitForSeconds(0.4f);
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  if (!registry) co_return;
+  rb::Ref<GameObjectsContainer> registryRef(registry);
+  UI& ui = registry->ui;
+  SetShown(ui.filedToSurvivedTextGameObject, true);
+  SetShown(ui.tryAgainTextGameObject, true);
+  co_await rb::WaitForSeconds(2.0f);
+  if (!registryRef) co_return;
+
+  SetShown(ui.levelFailEffectsContainer, false);
+  SetShown(ui.filedToSurvivedTextGameObject, false);
+  SetShown(ui.tryAgainTextGameObject, false);
+  switch (static_cast<LevelType>(PlayerPrefsHandler::SelectedMode())) {
+    case LevelType::SurvivalMode:
+    case LevelType::FreeMode:
+    case LevelType::CashMode:
+      SetShown(ui.gameOverSurvivalMode, true);
+      time().SetTimeScale(1);
+      break;
+    case LevelType::ArcadeMode:
+      SetShown(ui.gameOverPanel, true);
+      time().SetTimeScale(0);  // the wait below never ends in arcade mode; nothing follows it
+      break;
+    default:
+      break;
+  }
+  SetShown(ui.gamePlayHud, false);
+  co_await rb::WaitForSeconds(1.0f);
+}
+
+}  // namespace ramblast

@@ -1,0 +1,33 @@
+#pragma once
+// The win panel's reward count-up. Each time the panel is shown it writes "0" in its four labels, then
+// counts the kill reward, the level reward and their total up on screen, about twenty steps each (a step
+// is twice the last frame's game time), pays the total into "Coins" and offers twice the total.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/ui/graphic.h"
+
+namespace ramblast {
+
+class LevelWinHandler : public rb::Behaviour {
+ public:
+  int32_t oneEnemiesKillReward = 0;   // coins per kill
+  int32_t levelCompleteReward = 0;    // coins for the level
+  rb::Ref<rb::ui::Text> killsRewardText;
+  rb::Ref<rb::ui::Text> levelCompleteRewardText;
+  rb::Ref<rb::ui::Text> totalRewardText;  // its final text is what the doubled-reward video pays again
+  rb::Ref<rb::ui::Text> twoXRewardText;
+  std::vector<rb::Ref<rb::GameObject>> buttonsToDisable;  // hidden while counting
+
+  void OnEnable() override;
+
+ private:
+  rb::Routine CountUp();
+  rb::Routine Count(rb::Ref<rb::ui::Text> label, float total);
+  rb::detail::WaitAwaiter Step() const;
+};
+
+}  // namespace ramblast

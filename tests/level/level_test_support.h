@@ -1,0 +1,52 @@
+#pragma once
+// Level tests run the real engine headless on a small level scene (fixtures/content): registries, a
+// heads-up display of text labels, result panels, a game controller; level templates for every mode and
+// two player vehicles. The store lives in a scratch folder, fresh for every test.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+
+namespace ramblast::test {
+
+// Stand-ins for the enemies' behaviours, registered under the names the level looks for.
+class TestAIGroup : public rb::Behaviour {};
+class TestDeathMarker : public rb::Behaviour {
+ public:
+  int raised = 0;
+  void RaiseOnDead() { ++raised; }
+};
+
+struct Choice {
+  int mode = 0;
+  int environment = 0;
+  int level = 0;
+  int vehicle = 0;
+};
+
+class LevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A world on the fixture content with a store in the scratch folder; nothing loaded yet.
+  rb::World& NewWorld(const std::string& contentDir = "");
+  // Stores the choices the front end would leave, then loads "GamePlay".
+  rb::World& StartLevel(const Choice& c);
+  void Frames(int n, double dt = 1.0 / 60.0);
+
+  rb::World& world() { return *world_; }
+  rb::GameObject* Find(const std::string& path) const;
+  bool Shown(const std::string& path) const;  // active in the hierarchy
+  std::string Label(const std::string& path) const;
+  static std::string FixtureContent();
+  const std::string& dataDir() const { return dataDir_; }
+
+ private:
+  std::string dataDir_;
+  std::unique_ptr<rb::World> world_;
+};
+
+}  // namespace ramblast::test
