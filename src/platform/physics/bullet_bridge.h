@@ -108,11 +108,16 @@ struct PhysicsWorldState {
   std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
   std::vector<PairKey> pairOrder;  // the same pairs, in the order they first touched
   std::vector<PendingExit> pendingExits;
+  // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
+  // velocities the step then integrates, so a parked car reads as still).
+  std::vector<btActionInterface*> preStepActions;
 };
 
 // Bullet objects behind the public types, for the vehicle package.
 btRigidBody* BulletBody(RigidBody& body);
 btDiscreteDynamicsWorld& BulletWorld(PhysicsSystem& physics);
+void AddPreStepAction(PhysicsSystem& physics, btActionInterface* action);
+void RemovePreStepAction(PhysicsSystem& physics, btActionInterface* action);
 // The collider a Bullet object (and a compound child index) stands for, or nullptr.
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
 

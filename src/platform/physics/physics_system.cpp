@@ -83,6 +83,14 @@ btRigidBody* BulletBody(RigidBody& body) {
 
 btDiscreteDynamicsWorld& BulletWorld(PhysicsSystem& physics) { return physics.state().dynamics; }
 
+void AddPreStepAction(PhysicsSystem& physics, btActionInterface* action) {
+  physics.state().preStepActions.push_back(action);
+}
+
+void RemovePreStepAction(PhysicsSystem& physics, btActionInterface* action) {
+  std::erase(physics.state().preStepActions, action);
+}
+
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
   if (!object) return nullptr;
   switch (static_cast<OwnerKind>(object->getUserIndex())) {
@@ -463,6 +471,7 @@ void PhysicsSystem::FixedStep(float dt) { Step(dt); }
 void PhysicsSystem::Step(float dt) {
   if (dt <= 0) return;
   PreStep();
+  for (btActionInterface* a : state_->preStepActions) a->updateAction(&state_->dynamics, dt);
   // One Bullet step of exactly the engine's step length: the engine's accumulator already decided
   // how many steps this frame takes.
   state_->dynamics.stepSimulation(dt, 0, dt);
