@@ -162,10 +162,13 @@ void Animator::Step(float dt) {
     int layer = static_cast<int>(l);
     const AnimState& s = boundController_->layers[l].states[layers_[l].state];
     layers_[l].time += dt * speed * s.speed;
-    // A chain of immediate transitions is followed, but never round forever.
-    for (int hops = 0; hops < 8 && Evaluate(layer); ++hops) {
-    }
+    // The state shows its pose at the new time (its last one when it has played through) before it may
+    // hand over, so a fade that ends this frame ends fully faded.
     Apply(layer);
+    // A chain of immediate transitions is followed, but never round forever.
+    bool moved = false;
+    for (int hops = 0; hops < 8 && Evaluate(layer); ++hops) moved = true;
+    if (moved) Apply(layer);
   }
 }
 
