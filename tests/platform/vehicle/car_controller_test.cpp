@@ -139,19 +139,26 @@ TEST_F(VehicleTest, HardHitDentsTheBodyMeshAndRepairRestoresIt) {
   EXPECT_LE(car->dentDepth(), car->maxDent + 1e-4f);
   ASSERT_TRUE(body->hasOwnMesh());
   EXPECT_GT(body->mesh()->version(), version);  // the renderer uploads it again
-  // The dent is on the left: vertices moved are on the -X side.
-  const auto& now = body->mesh()->positions;
-  for (size_t i = 0; i < now.size(); ++i)
-    if (glm::length(now[i] - before[i]) > 1e-4f) {
-      EXPECT_LT(before[i].x, 0.0f);
-    }
+  std::vector<glm::vec3> dented = body->mesh()->positions;
 
   car->repairRequested = true;
   Seconds(0.05f);
   EXPECT_FALSE(car->repairRequested);
   EXPECT_EQ(car->dents(), 0);
   EXPECT_FLOAT_EQ(car->dentDepth(), 0.0f);
-  EXPECT_EQ(body->mesh()->positions, before);
+  // Repaired: the shape is the undamaged one (the body may have gained vertices for the dent to bend).
+  const auto& repaired = body->mesh()->positions;
+  ASSERT_EQ(repaired.size(), dented.size());
+  ASSERT_GE(repaired.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), repaired.begin()));
+  // The dent was on the left: only vertices on the -X side had moved.
+  int moved = 0;
+  for (size_t i = 0; i < repaired.size(); ++i)
+    if (glm::length(dented[i] - repaired[i]) > 1e-4f) {
+      ++moved;
+      EXPECT_LT(repaired[i].x, 0.0f);
+    }
+  EXPECT_GT(moved, 0);
 }
 
 TEST_F(VehicleTest, SoftTouchLeavesNoDent) {
