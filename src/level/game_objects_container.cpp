@@ -4,12 +4,21 @@
 #include "level/level_controller.h"
 #include "level/prefabs_container.h"
 #include "platform/core/registry.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/chase_camera.h"
 #include "platform/weapons/damage.h"
 #include "platform/weapons/weapon_controller.h"
 
 namespace ramblast {
 
 void GameObjectsContainer::Awake() { Register(this, rb::Duplicates::DestroyNewcomerObject); }
+
+rb::CarController* GameObjectsContainer::Player_CarController_Component() {
+  if (auto* cached = player_CarController_Component.get()) return cached;
+  auto* found = playerGameObject ? playerGameObject->GetComponent<rb::CarController>() : nullptr;
+  player_CarController_Component = found;
+  return found;
+}
 
 rb::WeaponController* GameObjectsContainer::Player_WeaponController_Component() {
   if (auto* cached = _player_WeaponController_Component.get()) return cached;
@@ -34,5 +43,6 @@ REGISTER_BEHAVIOUR(GameObjectsContainer,
     Field("gameObjectsToDisableInFreeMode", &GameObjectsContainer::gameObjectsToDisableInFreeMode),
     Field("environment", &GameObjectsContainer::environment),
     Field("prefabsContainer", &GameObjectsContainer::prefabsContainer),
+    Field("chaseCamera", &GameObjectsContainer::chaseCamera),
     Field("cutScenesGamesObjects", &GameObjectsContainer::cutScenesGamesObjects),
     Field("CoinsModeCoins", &GameObjectsContainer::CoinsModeCoins))

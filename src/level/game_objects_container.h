@@ -17,8 +17,10 @@
 #include "platform/ui/selectable.h"
 
 namespace rb {
-class WeaponController;
+class CarController;
+class ChaseCamera;
 class DamageComponent;
+class WeaponController;
 }  // namespace rb
 
 namespace ramblast {
@@ -84,9 +86,11 @@ class GameObjectsContainer : public rb::Behaviour, public rb::Singleton<GameObje
   std::vector<ObjectRef> gameObjectsToDisableInFreeMode;
   ObjectRef environment;                                  // the scenery, shown at the end of the bootstrap
   std::shared_ptr<PrefabsContainer> prefabsContainer;
+  rb::Ref<rb::ChaseCamera> chaseCamera;                   // follows the player vehicle
   std::vector<ObjectRef> cutScenesGamesObjects;           // intro cut-scene per environment
   std::vector<ObjectRef> CoinsModeCoins;                  // coin set per environment (coins mode)
   ObjectRef playerGameObject;                             // the spawned player vehicle
+  rb::Ref<rb::CarController> player_CarController_Component;
   rb::Ref<rb::WeaponController> _player_WeaponController_Component;
   rb::Ref<rb::Behaviour> _player_PickUp_Component;
   rb::Ref<rb::DamageComponent> _player_Damage_Component;
@@ -95,7 +99,8 @@ class GameObjectsContainer : public rb::Behaviour, public rb::Singleton<GameObje
 
   // The player vehicle's components, looked up again whenever the cached one is gone (a new vehicle, a
   // destroyed component). Weapons and damage are searched on the vehicle and below it (hidden parts too);
-  // the pickup handler on the vehicle itself.
+  // the car controller and the pickup handler on the vehicle itself.
+  rb::CarController* Player_CarController_Component();
   rb::WeaponController* Player_WeaponController_Component();
   rb::DamageComponent* Player_Damage_Component();
   template <class T = PickUpsHandler>

@@ -1,12 +1,11 @@
 #include "level/sounds.h"
 
-#include "platform/core/log.h"
+#include "platform/audio/audio_system.h"
 
 namespace ramblast {
 
-// TEMPORARY until the audio player lands: the calls are only logged.
-void PlaySfx(std::string_view name) { rb::log::Debug("sound effect {}", name); }
-void PlaySfxAt(std::string_view name, const glm::vec3& p) { rb::log::Debug("sound effect {} at {} {} {}", name, p.x, p.y, p.z); }
-void PlayMusic(std::string_view name) { rb::log::Debug("music {}", name); }
+void PlaySfx(std::string_view name) { rb::Audio().PlaySfx(name); }
+void PlaySfxAt(std::string_view name, const glm::vec3& position) { rb::Audio().PlaySfxAt(name, position); }
+void PlayMusic(std::string_view name) { rb::Audio().PlayMusic(name); }
 
 }  // namespace ramblast

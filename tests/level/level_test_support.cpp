@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "persistence/player_prefs_handler.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/registry.h"
 #include "platform/store/store_system.h"
 #include "platform/ui/graphic.h"
@@ -39,6 +40,7 @@ rb::World& LevelTest::NewWorld(const std::string& contentDir) {
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);
   rb::StoreSystem::Install(*world_, dataDir_);
+  world_->AddSystem(std::make_unique<rb::AudioSystem>(*world_, o), 300);  // silent headless: it only counts
   return *world_;
 }
 
