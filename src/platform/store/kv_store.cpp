@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -23,6 +26,10 @@ constexpr int kOpenBusyMs = 2000;     // another program (the prefs tool) may ho
 constexpr int kFrameBusyMs = 20;      // a frame does not wait long: the changes stay pending instead
 constexpr int kDurableBusyMs = 2000;  // pausing and quitting may wait
 constexpr long kLogEveryFailures = 600;
+constexpr int kCheckpointPages = 1000;  // about 4 MB of write-ahead log
+constexpr int kRestartPages = 4 * kCheckpointPages;
+constexpr int kCheckpointBusyMs = 1000;
+constexpr int kLogSizeLimit = 8 << 20;  // the log file shrinks back to this after it starts over
 
 // The table as it is created; a file whose table reads differently is not ours.
 constexpr const char* kSchema =
@@ -117,6 +124,81 @@ std::string MoveAside(const std::string& path) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- checkpoints
+
+// Copies the write-ahead log into the store file on a thread of its own, when the frame thread's commits
+// have made the log long. A passive checkpoint never blocks the frame thread's commits; once it has
+// copied everything, the next commit starts the log over from its beginning.
+class KeyValueStore::Checkpointer {
+ public:
+  explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(db_);
+  }
+  void Request() {
+    {
+      std::lock_guard lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return requested_ || stop_; });
+      if (stop_) return;
+      requested_ = false;
+      lock.unlock();
+      int logFrames = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+      // Commits so frequent that the log is never all copied between two of them: copy the rest while
+      // holding the next commit back for a moment, so that the log starts over instead of growing.
+      if (rc == SQLITE_OK && logFrames >= kRestartPages && copied < logFrames)
+        rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        log::Warn("the store's log could not be copied into its file: {}", sqlite3_errmsg(db_));
+      lock.lock();
+    }
+  }
+
+  sqlite3* db_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+void KeyValueStore::StartCheckpointer() {
+  sqlite3* second = nullptr;
+  // A first read makes the connection find the file in WAL mode; before it, it cannot checkpoint.
+  if (sqlite3_open_v2(path_.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+      !Exec(second, "SELECT count(*) FROM sqlite_schema")) {
+    log::Warn("the store '{}' copies its log into the file on the frame thread: {}", path_,
+              second ? sqlite3_errmsg(second) : "cannot open a second connection");
+    sqlite3_close_v2(second);
+    return;  // SQLite's own automatic checkpoints stay on
+  }
+  sqlite3_busy_timeout(second, kCheckpointBusyMs);
+  checkpointer_ = std::make_unique<Checkpointer>(second);
+  // Replaces SQLite's automatic checkpoint on this connection.
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<KeyValueStore*>(self)->checkpointer_->Request();
+        return SQLITE_OK;
+      },
+      this);
+}
+
 // ---------------------------------------------------------------- opening
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dataDir) {
@@ -142,6 +224,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dataDir) {
   store->Load();
   return store;
 }
+
+KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::string()));
@@ -214,6 +298,7 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
   rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
   if (rc != SQLITE_DONE || mode != "wal") fail("cannot keep its write-ahead log beside it");
   Exec(db_, "PRAGMA synchronous=NORMAL");
+  Exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str());
 
   // Create the table, or prove the folder and the file can be written, before the game relies on them.
   std::string error;
@@ -228,10 +313,13 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
   if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, kErase, -1, &erase_, nullptr) != SQLITE_OK)
     fail("cannot be prepared");
+  StartCheckpointer();
   return FileState::Ready;
 }
 
 void KeyValueStore::CloseFile() {
+  if (checkpointer_ && db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+  checkpointer_.reset();  // first, so that closing the last connection folds the log into the file
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
   upsert_ = erase_ = nullptr;

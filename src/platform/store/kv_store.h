@@ -14,6 +14,10 @@
 //
 // On disk: table prefs(key TEXT, type 'int' or 'float', value INTEGER); a float is kept as the 32 bits of
 // its IEEE-754 form, so every float (NaN, infinities, -0) comes back exactly as it was written.
+//
+// Threads: the store is used from the frame thread only. Copying the write-ahead log back into the file
+// (a checkpoint, which waits for the disk) runs on a worker thread of the store with its own connection,
+// so a commit never stalls a frame for it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,11 +101,12 @@ class KeyValueStore {
   using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
   enum class FileState { Ready, Broken };
 
-  explicit KeyValueStore(std::string path) : path_(std::move(path)) {}
+  explicit KeyValueStore(std::string path);
   FileState OpenFile(std::string& whyBroken);
   void CloseFile();
   void Load();
   bool WriteChanges(std::string& error);
+  void StartCheckpointer();
   void MarkDirty(Map::value_type& entry);
   void FinishCommit();
 
@@ -109,6 +114,8 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  class Checkpointer;
+  std::unique_ptr<Checkpointer> checkpointer_;
   Map entries_;
   std::vector<Map::value_type*> dirty_;  // node pointers stay valid while their node is in the map
   long failedCommits_ = 0;               // in a row, to keep the log readable while the disk is full

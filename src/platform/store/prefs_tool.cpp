@@ -6,6 +6,16 @@
 
 namespace rb::prefs_tool {
 
+namespace {
+// "'text' what" (built by appending: GCC 12 warns falsely on some chains of string additions).
+std::string Quoted(std::string_view text, std::string_view what) {
+  std::string s;
+  s.reserve(text.size() + what.size() + 3);
+  s.append("'").append(text).append("' ").append(what);
+  return s;
+}
+}  // namespace
+
 const char* TypeName(const StoreValue& value) { return std::holds_alternative<int32_t>(value) ? "int" : "float"; }
 
 std::optional<StoreValue> ParseValue(std::string_view type, std::string_view text, std::string& error) {
@@ -15,11 +25,11 @@ std::optional<StoreValue> ParseValue(std::string_view type, std::string_view tex
     int32_t v = 0;
     auto [end, ec] = std::from_chars(first, last, v);
     if (ec == std::errc::result_out_of_range) {
-      error = "'" + std::string(text) + "' does not fit a 32-bit integer";
+      error = Quoted(text, "does not fit a 32-bit integer");
       return std::nullopt;
     }
     if (text.empty() || ec != std::errc() || end != last) {
-      error = "'" + std::string(text) + "' is not a whole number";
+      error = Quoted(text, "is not a whole number");
       return std::nullopt;
     }
     return StoreValue(v);
@@ -28,16 +38,17 @@ std::optional<StoreValue> ParseValue(std::string_view type, std::string_view tex
     float v = 0;
     auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-      error = "'" + std::string(text) + "' does not fit a 32-bit float";
+      error = Quoted(text, "does not fit a 32-bit float");
       return std::nullopt;
     }
     if (text.empty() || ec != std::errc() || end != last || !std::isfinite(v)) {
-      error = "'" + std::string(text) + "' is not a finite number";
+      error = Quoted(text, "is not a finite number");
       return std::nullopt;
     }
     return StoreValue(v);
   }
-  error = "the type must be int or float, not '" + std::string(type) + "'";
+  error = "the type must be int or float, not '";
+  error.append(type).append("'");
   return std::nullopt;
 }
 
