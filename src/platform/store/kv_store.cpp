@@ -255,7 +255,7 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
     return FileState::Broken;
   }
   if (rc != SQLITE_DONE) fail("cannot be read");
-  std::vector<std::string> objects;  // "type name: sql"
+  std::vector<std::string> objects;  // "type name" of everything in the schema
   std::string tableSql;
   rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
     objects.push_back(ColumnText(s, 0) + " " + ColumnText(s, 1));
