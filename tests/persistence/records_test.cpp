@@ -11,6 +11,7 @@
 #include "persistence/game_data_watch_video_store.h"
 #include "persistence/game_settings.h"
 #include "persistence/player_prefs_handler.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 #include "prefs_fixture.h"
@@ -178,4 +179,26 @@ TEST(DataContainer, KeepsItsObjectAcrossSceneChanges) {
   auto* kept = world.FindObjectOfType<Data_Container>();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->gameObject()->scene(), &world.persistentScene());
+}
+
+TEST(GameSettingsVolumes, TheAudioPlayerStartsWithTheRecordsVolumes) {
+  TempContent content;
+  content.Write("assets/GameSettings.json", R"({"type": "GameSettings", "_MusicVolume": 0.3})");
+  TempContent data;  // a data folder where an earlier run stored the effect volume
+  rb::KeyValueStore::Open(data.root)->SetFloat("SFXVolume", 0.5f);
+  rb::RunOptions options;
+  options.contentDir = content.root;
+  options.dataDir = data.root;
+  rb::World world(options);
+  world.InstallRegisteredSystems();
+  auto* audio = world.GetSystem<rb::AudioSystem>();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FLOAT_EQ(audio->musicVolume(), 0.3f);
+  EXPECT_FLOAT_EQ(audio->sfxVolume(), 0.5f);
+
+  TempContent bare;  // no record: the audio player keeps its own volumes
+  options.contentDir = bare.root;
+  rb::World other(options);
+  other.InstallRegisteredSystems();
+  EXPECT_FLOAT_EQ(other.GetSystem<rb::AudioSystem>()->musicVolume(), 1.0f);
 }
