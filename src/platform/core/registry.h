@@ -21,6 +21,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/log.h"
+#include "platform/core/macros.h"
 #include "platform/core/phase_lists.h"
 
 namespace rb {
@@ -223,8 +224,6 @@ bool RegisterType(const char* name, E&&... elements) {
 
 }  // namespace rb
 
-#define RB_CONCAT_INNER(a, b) a##b
-#define RB_CONCAT(a, b) RB_CONCAT_INNER(a, b)
 #define REGISTER_BEHAVIOUR_AS(T, NAME, ...)                                    \
   namespace {                                                                  \
   [[maybe_unused]] const bool RB_CONCAT(rb_registered_, __LINE__) = [] {       \

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/macros.h"
+
 namespace rb {
 
 class Scene;
