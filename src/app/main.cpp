@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -54,6 +56,15 @@ std::string DefaultContentDir() {
   return "content";
 }
 
+// A fresh folder for the demo's store under the temporary folder.
+std::string DemoDataDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / ("ramblast-demo-" + std::to_string(::getpid()));
+  fs::remove_all(dir, ec);
+  return dir.string();
+}
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ramblast";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ramblast";
@@ -97,7 +108,8 @@ int Main(int argc, char** argv) {
     return kExitBadArguments;
   }
   log::Configure(o.logLevel);
-  if (o.run.dataDir.empty()) o.run.dataDir = DefaultDataDir();
+  const bool dataDirGiven = !o.run.dataDir.empty();
+  if (!dataDirGiven) o.run.dataDir = DefaultDataDir();
   if (o.run.contentDir.empty()) o.run.contentDir = DefaultContentDir();
 
   for (auto& [sub, run] : runners)
@@ -109,10 +121,19 @@ int Main(int argc, char** argv) {
   }
   if (!headless) {
     // No window here: show the game working anyway, with the bot playing the first arcade level.
+    // The demo plays in a folder of its own, so the player's coins and progress are not touched.
     std::cerr << "ramblast: no display available; playing the headless demo instead\n";
     o.run.autoplay = true;
     o.run.untilResult = true;
+    o.scene = "GamePlay";
+    if (!dataDirGiven) o.run.dataDir = DemoDataDir();
     if (o.frames < 0 && o.seconds < 0) o.seconds = 180;
+    int rc = RunHeadless(o);
+    if (!dataDirGiven) {
+      std::error_code ec;
+      std::filesystem::remove_all(o.run.dataDir, ec);
+    }
+    return rc;
   }
   return RunHeadless(o);
 }
