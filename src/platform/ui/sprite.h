@@ -10,18 +10,17 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/field_codec.h"
+#include "platform/render/image.h"
 
 namespace rb::ui {
 
 class Sprite {
  public:
-  // Pictures larger than this on either side are refused (a downloaded file cannot take all the memory).
-  static constexpr int kMaxSide = 4096;
-  static constexpr size_t kMaxEncodedBytes = 32u << 20;
-
   Sprite(int width, int height, std::vector<uint8_t> rgba);
+  explicit Sprite(ImagePixels image);
 
-  // Decodes PNG, JPEG, BMP or TGA bytes. On failure returns nullptr and says why in `error`.
+  // Decodes PNG, JPEG and the other formats the renderer's decoder reads (pictures too large to be sane
+  // are refused before they are decoded). On failure returns nullptr and says why in `error`.
   static std::shared_ptr<Sprite> Decode(const void* data, size_t size, std::string* error = nullptr);
   static std::shared_ptr<Sprite> Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
     return Decode(bytes.data(), bytes.size(), error);
@@ -31,9 +30,10 @@ class Sprite {
   // A plain picture of one colour (for tests and placeholders drawn by code).
   static std::shared_ptr<Sprite> Solid(int width, int height, uint32_t rgba);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return rgba_; }  // rows top to bottom, 4 bytes per pixel
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  const std::vector<uint8_t>& pixels() const { return image_.rgba; }  // rows top to bottom, 4 bytes per pixel
+  const ImagePixels& image() const { return image_; }
   uint64_t id() const { return id_; }
 
   glm::vec2 pivot{0.5f, 0.5f};  // 0..1 of the picture, from the bottom-left
@@ -41,8 +41,7 @@ class Sprite {
   std::string source;            // file or address it came from, for messages
 
  private:
-  int width_, height_;
-  std::vector<uint8_t> rgba_;
+  ImagePixels image_;
   uint64_t id_;
 };
 

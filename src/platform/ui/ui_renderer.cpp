@@ -99,8 +99,8 @@ UiRenderer::UiRenderer() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
 
-  const uint8_t white[4] = {255, 255, 255, 255};
-  white_ = Upload(1, 1, white);
+  white_ = Upload(ImagePixels{1, 1, {255, 255, 255, 255}});
+  if (!white_) throw std::runtime_error("UI textures cannot be made");
 }
 
 UiRenderer::~UiRenderer() {
@@ -108,42 +108,39 @@ UiRenderer::~UiRenderer() {
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
   // Without the context the driver has let go of everything already.
+  sprites_.clear();  // textures let go of themselves (without GL once the context is gone)
+  texts_.clear();
+  white_.reset();
   if (HasContext()) {
-    for (auto& [id, s] : sprites_) glDeleteTextures(1, &s.tex.id);
-    for (auto& [key, t] : texts_) glDeleteTextures(1, &t.id);
-    if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
   }
 }
 
-unsigned UiRenderer::Upload(int w, int h, const uint8_t* rgba) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
+std::shared_ptr<rb::Texture> UiRenderer::Upload(const ImagePixels& image) {
+  TextureOptions o;
+  o.mipmaps = false;  // the interface is drawn at about its own size
+  o.repeat = false;
+  std::string why;
+  auto t = rb::Texture::FromImage(image, o, &why);
+  if (!t) log::Warn("ui: a picture cannot be uploaded: {}", why);
+  return t;
 }
 
 unsigned UiRenderer::TextureFor(const SpriteRef& sprite) {
-  if (!sprite) return white_;
+  if (!sprite) return white_->id();
   auto it = sprites_.find(sprite->id());
   if (it == sprites_.end()) {
     SpriteTexture st;
     st.sprite = sprite;
-    st.tex.id = Upload(sprite->width(), sprite->height(), sprite->pixels().data());
+    st.tex.gpu = Upload(sprite->image());
     st.tex.w = sprite->width();
     st.tex.h = sprite->height();
     it = sprites_.emplace(sprite->id(), st).first;
   }
   it->second.tex.lastFrame = frame_;
-  return it->second.tex.id;
+  return it->second.tex.gpu ? it->second.tex.id() : white_->id();
 }
 
 void* UiRenderer::Font(bool bold, int pixelSize) {
@@ -172,17 +169,18 @@ const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int 
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!rgba) return nullptr;
-  std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  ImagePixels pixels{rgba->w, rgba->h, std::vector<uint8_t>(static_cast<size_t>(rgba->w) * rgba->h * 4)};
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4, pixels.data() + static_cast<size_t>(y) * rgba->w * 4);
+                static_cast<size_t>(rgba->w) * 4, pixels.rgba.data() + static_cast<size_t>(y) * rgba->w * 4);
   SDL_UnlockSurface(rgba);
-  Texture t;
-  t.w = rgba->w;
-  t.h = rgba->h;
   SDL_FreeSurface(rgba);
-  t.id = Upload(t.w, t.h, pixels.data());
+  Texture t;
+  t.w = pixels.width;
+  t.h = pixels.height;
+  t.gpu = Upload(pixels);
+  if (!t.gpu) return nullptr;
   t.lastFrame = frame_;
   return &texts_.emplace(key, t).first->second;
 }
@@ -248,13 +246,12 @@ void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour,
   glm::vec2 c10 = ToScreen(p, {hi.x, lo.y}) * toDrawable, c01 = ToScreen(p, {lo.x, hi.y}) * toDrawable;
   auto V = [&](glm::vec2 s, float u, float v) { return Vertex{s.x, s.y, u, v, colour.r, colour.g, colour.b, colour.a}; };
   Vertex v[6] = {V(c00, 0, 1), V(c10, 1, 1), V(c11, 1, 0), V(c00, 0, 1), V(c11, 1, 0), V(c01, 0, 0)};
-  Push(tex->id, v, 6);
+  Push(tex->id(), v, 6);
 }
 
 void UiRenderer::Collect() {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (it->second.sprite.expired() || frame_ - it->second.tex.lastFrame > kKeepFrames) {
-      glDeleteTextures(1, &it->second.tex.id);
       it = sprites_.erase(it);
     } else {
       ++it;
@@ -262,7 +259,6 @@ void UiRenderer::Collect() {
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastFrame > kKeepFrames) {
-      glDeleteTextures(1, &it->second.id);
       it = texts_.erase(it);
     } else {
       ++it;

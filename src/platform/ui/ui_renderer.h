@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 
@@ -38,15 +39,16 @@ class UiRenderer {
     float r, g, b, a;
   };
   struct Texture {
-    unsigned id = 0;
+    std::shared_ptr<rb::Texture> gpu;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
+    unsigned id() const { return gpu ? gpu->id() : 0; }
   };
   struct SpriteTexture {
     std::weak_ptr<Sprite> sprite;
     Texture tex;
   };
-  unsigned Upload(int w, int h, const uint8_t* rgba);
+  static std::shared_ptr<rb::Texture> Upload(const ImagePixels& image);
   unsigned TextureFor(const SpriteRef& sprite);
   const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels);
   void* Font(bool bold, int pixelSize);
@@ -56,7 +58,8 @@ class UiRenderer {
   void Flush();
   void Collect();
 
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  std::shared_ptr<rb::Texture> white_;
   int screenUniform_ = -1;
   glm::vec2 drawable_{1, 1};
   std::vector<Vertex> batch_;
