@@ -42,7 +42,10 @@ void Selectable::PointerCancel() {
 void Selectable::RefreshTint() {
   Graphic* g = targetGraphic.get();
   if (!g) return;
-  g->stateTint = !IsInteractable() ? disabledColor : isPressed() ? pressedColor : normalColor;
+  g->stateTint = !IsInteractable() ? disabledColor
+                : isPressed()       ? pressedColor
+                : focused_          ? highlightedColor
+                                    : normalColor;
 }
 
 // ---- Button ----
@@ -143,6 +146,7 @@ REGISTER_BEHAVIOUR(Selectable,
     Field("targetGraphic", &Selectable::targetGraphic),
     Field("normalColor", &Selectable::normalColor),
     Field("pressedColor", &Selectable::pressedColor),
+    Field("highlightedColor", &Selectable::highlightedColor),
     Field("disabledColor", &Selectable::disabledColor),
     Op("SetInteractable", &Selectable::SetInteractable));
 

@@ -13,6 +13,10 @@
 //
 // A slider takes its value (minValue..maxValue, 0..1 by default) from where the pointer is along it while
 // held, and raises onValueChanged with the new value (a float) whenever the value changes.
+//
+// Keyboard and gamepad: Tab (Shift+Tab back) and the pad's D-pad move the focus between the shown,
+// interactable buttons and sliders; Return or the pad's A clicks the focused button; left and right on the
+// D-pad move a focused slider by a tenth; Escape or the pad's B drops the focus.
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -29,6 +33,7 @@ class Selectable : public Behaviour {
   Ref<Graphic> targetGraphic;  // tinted by the state; the object's own graphic when not set
   glm::vec4 normalColor{1, 1, 1, 1};
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
+  glm::vec4 highlightedColor{1.0f, 0.92f, 0.6f, 1};  // while it has the keyboard or gamepad focus
   glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   void Awake() override;
@@ -36,6 +41,7 @@ class Selectable : public Behaviour {
   // Its own flag and every canvas group above it allow interaction.
   bool IsInteractable() const;
   bool isPressed() const { return pressed_ && pointerOver_; }
+  bool hasFocus() const { return focused_; }
 
   // ---- pointer routing (the UI system calls these; `local` is in the object's rectangle space) ----
   virtual void PointerDown(glm::vec2 local, const Rect& rect);
@@ -49,6 +55,10 @@ class Selectable : public Behaviour {
  protected:
   bool pressed_ = false;
   bool pointerOver_ = false;
+
+ private:
+  friend class UiSystem;
+  bool focused_ = false;
 };
 
 class Button : public Selectable {

@@ -61,6 +61,10 @@ class UiSystem : public WorldSystem {
   // A click on an object, as scripted input does it. Returns "" when it landed, else why not.
   std::string Click(GameObject& target);
 
+  // The button or slider that has the keyboard and gamepad focus (nullptr: none).
+  Selectable* focused() const { return focus_.get(); }
+  void SetFocus(Selectable* s);
+
   void BeginFrame() override;
   void Render() override;
   void SceneChanged(Scene&) override;
@@ -74,7 +78,9 @@ class UiSystem : public WorldSystem {
   };
   void Visit(GameObject& object, const Placement& parent, const Rect& parentRect);
   void Route();
+  void Navigate();
   void RefreshTints();
+  std::vector<Selectable*> Focusable() const;
 
   World& world_;
   glm::ivec2 screen_{1280, 720};
@@ -86,6 +92,7 @@ class UiSystem : public WorldSystem {
     Ref<Selectable> target;
   };
   std::vector<Capture> captures_;
+  Ref<Selectable> focus_;
   std::unique_ptr<UiRenderer> renderer_;
   bool rendererFailed_ = false;
 };

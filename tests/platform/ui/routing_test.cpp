@@ -188,4 +188,39 @@ TEST(UiRouting, ButtonClickFromCodeHonoursTheLock) {
   EXPECT_EQ(Join(s.log), "press release click");
 }
 
+TEST(UiNavigation, TabAndPadMoveTheFocusOverShownInteractableButtonsAndSubmitClicks) {
+  Scene s;
+  Button* locked = s.w.MakeButton("Locked", s.menu, {640, 260});
+  Button* quit = s.w.MakeButton("Quit", s.menu, {640, 160});
+  Record(quit, s.log, "quit.");
+  locked->SetInteractable(false);
+  s.w.Frame();
+  auto key = [&](Key k) {
+    s.w.input->InjectKey(k, true);
+    s.w.Frame();
+    s.w.input->InjectKey(k, false);
+    s.w.Frame();
+  };
+  auto pad = [&](PadButton b) {
+    s.w.input->InjectPadButton(b, true);
+    s.w.Frame();
+    s.w.input->InjectPadButton(b, false);
+    s.w.Frame();
+  };
+  key(Key::Tab);
+  EXPECT_EQ(s.w.ui->focused(), s.play);
+  EXPECT_EQ(s.play->GetComponent<Image>()->stateTint, s.play->highlightedColor);
+  pad(PadButton::DPadDown);  // passes over the locked button
+  EXPECT_EQ(s.w.ui->focused(), quit);
+  key(Key::Return);
+  EXPECT_EQ(Join(s.log), "quit.press quit.release quit.click");
+  key(Key::Tab);  // wraps round
+  EXPECT_EQ(s.w.ui->focused(), s.play);
+  s.menu->SetActive(false);
+  s.w.Frame();
+  EXPECT_EQ(s.w.ui->focused(), nullptr);
+  key(Key::Return);
+  EXPECT_EQ(Join(s.log), "quit.press quit.release quit.click");
+}
+
 }  // namespace
