@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -14,6 +15,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
     if (error) *error = why;
     return nullptr;
   };
+  // Wayland needs its runtime folder; without one, probing it only prints an alarming line on stderr.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR") && !std::getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
   std::unique_ptr<GameWindow> w(new GameWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
