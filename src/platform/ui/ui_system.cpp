@@ -62,9 +62,9 @@ UiSystem::UiSystem(World& world, const RunOptions& options) : world_(world), hea
     input->SetClickRouter([this](GameObject& target) { return Click(target); });
 }
 
-UiSystem::~UiSystem() {
-  if (auto* input = world_.GetSystem<InputSystem>()) input->SetClickRouter(nullptr);
-}
+// The world destroys its systems in turn, so by now the input system may be gone: Shutdown, which runs
+// while every system still exists, has taken the click router back.
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Of(World& world) { return world.GetSystem<UiSystem>(); }
 
@@ -382,6 +382,7 @@ void UiSystem::Render() {
 }
 
 void UiSystem::Shutdown() {
+  if (auto* input = world_.GetSystem<InputSystem>()) input->SetClickRouter(nullptr);
   renderer_.reset();
   captures_.clear();
   items_.clear();
