@@ -44,6 +44,16 @@ rb::World& LevelTest::NewWorld(const std::string& contentDir) {
   return *world_;
 }
 
+rb::World& LevelTest::NewGameWorld() {
+  world_.reset();
+  rb::RunOptions o;
+  o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
+  o.dataDir = dataDir_;
+  world_ = std::make_unique<rb::World>(o);
+  world_->InstallRegisteredSystems();
+  return *world_;
+}
+
 rb::World& LevelTest::StartLevel(const Choice& c) {
   if (!world_) NewWorld();
   PlayerPrefsHandler::SetSelectedMode(c.mode);
