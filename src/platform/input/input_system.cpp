@@ -146,6 +146,7 @@ InputSystem::InputSystem(World& world, const RunOptions& options) : world_(world
   BindButton("Missile", {{Key::M, Key::RightCtrl}, {}, {PadButton::Y}, {}});
   BindButton("Nitro", {{Key::LeftShift, Key::N}, {}, {PadButton::X}, {}});
   BindButton("Brake", {{Key::B}, {}, {PadButton::LeftShoulder}, {PadAxis::TriggerLeft}});
+  BindButton("Handbrake", {{Key::X}, {}, {PadButton::B}, {}});
   BindButton("Submit", {{Key::Return}, {}, {PadButton::A}, {}});
   BindButton("Cancel", {{Key::Escape, Key::Backspace}, {}, {PadButton::B}, {}});
   BindButton("Pause", {{Key::Escape, Key::P}, {}, {PadButton::Start}, {}});

@@ -110,7 +110,7 @@ class InputSystem : public WorldSystem {
   // ---- named buttons ----
   // Game buttons bound to keys, mouse and pad buttons: "Fire" (Space, Left Ctrl, pad right shoulder, right
   // trigger), "Missile" (M, pad Y), "Nitro" (Left Shift, pad X), "Brake" (S/Down handled by the axis; pad B),
-  // "Submit" (Return, pad A), "Cancel" (Escape, pad B), "Pause" (Escape, P, pad Start).
+  // "Handbrake" (X, pad B), "Submit" (Return, pad A), "Cancel" (Escape, pad B), "Pause" (Escape, P, pad Start).
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
