@@ -91,6 +91,7 @@ void GameController::LoadThroughLoadingScreen(const std::string& sceneName) {
     if (!loader) loader = panel->GetComponentInChildren<SceneLoader>();
   }
   if (!loader) {
+    if (registered() != this) return;  // the bare controller has no level to reload
     // Without a loading screen the scene still loads, without the progress display.
     rb::log::Warn("no SceneLoader on the loading panel; loading '{}' directly", sceneName);
     world().LoadScene(sceneName);

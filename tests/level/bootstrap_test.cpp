@@ -154,6 +154,9 @@ TEST_F(Level, BareControllerOutsideTheLevelDoesNotBlockTheLevelsOwn) {
   EXPECT_EQ(GameController::Instance(), bare);
   bare->RewardedAdCallBack();  // nothing to act on: no crash, nothing paid
   EXPECT_EQ(PlayerPrefsHandler::Coins(), 0);
+  bare->RestartButtonPressed();  // no level to reload: the menu stays
+  Frames(3);
+  EXPECT_EQ(world().activeSceneName(), "MainMenu");
 
   StartLevel({0, 0, 0, 0});
   GameController* real = GameController::Instance();
