@@ -4,12 +4,14 @@
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/ui_objects_container.h"
 #include "level_test_support.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/content_library.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/chase_camera.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -56,6 +58,33 @@ TEST_F(GameContent, EveryModeAndEnvironmentBootsWithTheVehicleOnTheGround) {
     EXPECT_EQ(Label("/Canvas/Hud/Top Bar/Target"), std::to_string(registry->levelController->tagetkill));
     EXPECT_TRUE(Shown("/Environment"));
   }
+}
+
+TEST_F(GameContent, TheLevelSceneFillsEveryRegistryReference) {
+  NewGameWorld();
+  StartLevel({0, 0, 0, 0});
+  const GameObjectsContainer& r = *GameObjectsContainer::Instance();
+  const UI& ui = r.ui;
+  const bool objects[] = {
+      bool(ui.enemiesComingBar), bool(ui.bulletShootingButton), bool(ui.missileShootingButton),
+      bool(ui.healthRecoveryButton), bool(ui.VeradidNosButton), bool(ui.nosImage), bool(ui.healthCountText),
+      bool(ui.bulletsCountText), bool(ui.missilesCountText), bool(ui.nosCountText), bool(ui.HealthInfoObject),
+      bool(ui.HealthInfoObjectText), bool(ui.DamageInfoObject), bool(ui.DamageInfoObjectText),
+      bool(ui.totalKillText), bool(ui.targetKillText), bool(ui.rewardKillText), bool(ui.totalRewardGainText),
+      bool(ui.coinsText), bool(ui.gameOverSurvivalMode), bool(ui.gameOverPanel), bool(ui.gameWinPanel),
+      bool(ui.playerControlsPanel), bool(ui.gamePlayHud), bool(ui.killPopUp), bool(ui.killPopUpText),
+      bool(ui.recoverHealthPannel), bool(ui.bossComingBar), bool(ui.healthSlider), bool(ui.CameraParticle),
+      bool(ui.levelFailEffectsContainer), bool(ui.filedToSurvivedTextGameObject), bool(ui.tryAgainTextGameObject),
+      bool(ui.levelWinEffectsContainer), bool(ui.survivedTextGameObject), bool(ui.congratulationsTextGameObject),
+      bool(ui.mainMenuButton), bool(ui.retryButton), bool(ui.nextButton), bool(r.gameController),
+      bool(r.environment), bool(r.prefabsContainer), bool(r.chaseCamera)};
+  for (size_t i = 0; i < std::size(objects); ++i) EXPECT_TRUE(objects[i]) << "reference " << i;
+  EXPECT_EQ(r.cutScenesGamesObjects.size(), 3u);
+  EXPECT_EQ(r.CoinsModeCoins.size(), 3u);
+  const UiObjectsContainer& panels = *UiObjectsContainer::Instance();
+  for (const auto* p : {&panels.pausePanel, &panels.levelFailPanel, &panels.respawnPanel, &panels.rateusPanel,
+                        &panels.loadingPanel, &panels.vehicleControlsCanvas})
+    EXPECT_TRUE(*p);
 }
 
 TEST_F(GameContent, ThePlayButtonOfTheMenuLoadsTheLevel) {
