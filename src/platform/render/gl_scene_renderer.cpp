@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -42,6 +43,26 @@ struct Frustum {
   }
 };
 
+// The instance record: model matrix (16 floats), normal matrix (9), colour (4), tiling, specular and
+// emission (4), in attribute locations 3 to 11.
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributes = 9;
+constexpr int kInstanceFloats = 33;
+
+void PointInstances(size_t firstInstance) {
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  const size_t base = firstInstance * kInstanceFloats * sizeof(float);
+  struct Attr {
+    GLint size;
+    size_t offset;  // in floats
+  };
+  static constexpr Attr attrs[kInstanceAttributes] = {{4, 0},  {4, 4},  {4, 8},  {4, 12}, {3, 16},
+                                                      {3, 19}, {3, 22}, {4, 25}, {4, 29}};
+  for (GLuint i = 0; i < kInstanceAttributes; ++i)
+    glVertexAttribPointer(kFirstInstanceAttribute + i, attrs[i].size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + attrs[i].offset * sizeof(float)));
+}
+
 float MaxScale(const glm::mat4& m) {
   return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
@@ -57,17 +78,17 @@ bool SceneRenderer::Init(std::string* error) {
     return false;
   }
   Program& p = mesh_;
-  u_ = {p.Location("uModel"), p.Location("uNormalMatrix"), p.Location("uViewProj"), p.Location("uLightViewProj"),
-        p.Location("uTiling"), p.Location("uColor"), p.Location("uHasTexture"), p.Location("uSpecular"),
-        p.Location("uEmission"), p.Location("uToLight"), p.Location("uLightColor"), p.Location("uAmbient"),
-        p.Location("uCameraPos"), p.Location("uFogMode"), p.Location("uFogColor"), p.Location("uFogParams"),
-        p.Location("uShadows"), p.Location("uShadowStrength"), p.Location("uShadowTexel"),
-        p.Location("uShadowBias")};
+  u_ = {p.Location("uViewProj"),   p.Location("uLightViewProj"), p.Location("uHasTexture"),
+        p.Location("uToLight"),    p.Location("uLightColor"),    p.Location("uAmbient"),
+        p.Location("uCameraPos"),  p.Location("uFogMode"),       p.Location("uFogColor"),
+        p.Location("uFogParams"),  p.Location("uShadows"),       p.Location("uShadowStrength"),
+        p.Location("uShadowTexel"), p.Location("uShadowBias")};
   mesh_.Use();
   mesh_.Set("uTexture", 0);
   mesh_.Set("uShadowMap", 1);
   glUseProgram(0);
   glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
   EnsureShadowMap(1);  // something valid is always bound to the shadow sampler
   ready_ = true;
   return true;
@@ -86,6 +107,8 @@ void SceneRenderer::Release() {
   sky_.Release();
   particles_.Release();
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  instanceVbo_ = 0;
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -115,6 +138,11 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    // Per-instance attributes come from the instance buffer; where in it is set before each draw.
+    for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -130,11 +158,18 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   const size_t vb = scratch_.size() * sizeof(float), ib = mesh->indices.size() * sizeof(uint32_t);
   // A mesh that has changed once will change again (dents): keep its buffers and rewrite them in place.
   const GLenum usage = g.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  if (g.version && vb <= g.vertexBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch_.data());
-  else glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch_.data(), usage), g.vertexBytes = vb;
-  if (g.version && ib <= g.indexBytes)
+  if (g.version && vb <= g.vertexBytes) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch_.data());
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch_.data(), usage);
+    g.vertexBytes = vb;
+  }
+  if (g.version && ib <= g.indexBytes) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), mesh->indices.data());
-  else glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), mesh->indices.data(), usage), g.indexBytes = ib;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), mesh->indices.data(), usage);
+    g.indexBytes = ib;
+  }
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.version = mesh->version();
@@ -223,7 +258,10 @@ void SceneRenderer::Collect(World& world) {
           if (auto* r = dynamic_cast<MeshRenderer*>(b.get())) {
             std::shared_ptr<const Mesh> mesh = r->mesh();
             if (!mesh || mesh->indices.empty() || !mesh->Valid()) continue;
-            Item it{r, Upload(mesh), o.transform().localToWorldMatrix(), {}, 0, nullptr, r->material.color.a < 0.999f};
+            Item it{r, Upload(mesh), o.transform().localToWorldMatrix(), glm::mat3(1.0f), {}, 0, nullptr,
+                    r->material.color.a < 0.999f, false};
+            it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
+            it.mirrored = glm::determinant(glm::mat3(it.model)) < 0;
             it.centre = glm::vec3(it.model * glm::vec4(mesh->boundsCentre(), 1.0f));
             it.radius = mesh->boundsRadius() * MaxScale(it.model);
             it.texture = TextureFor(world, r->material.texture);
@@ -288,42 +326,60 @@ bool SceneRenderer::ShadowPass(const Camera& main, const Lighting& light, const 
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   shadow_.Use();
-  const GLint mvp = shadow_.Location("uLightMvp");
-  for (const Item& it : items_) {
-    if (!it.renderer->castShadows || it.transparent || !frustum.Sees(it.centre, it.radius)) continue;
-    glm::mat4 m = lightViewProj_ * it.model;
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
-    glBindVertexArray(it.gpu->vao);
-    glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.shadowCasters;
-    ++stats.drawCalls;
-  }
+  shadow_.Set("uLightViewProj", lightViewProj_);
+  std::vector<const Item*> casters;
+  for (const Item& it : items_)
+    if (it.renderer->castShadows && !it.transparent && frustum.Sees(it.centre, it.radius)) casters.push_back(&it);
+  stats.shadowCasters = static_cast<int>(casters.size());
+  DrawInstanced(casters, true, true, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
   return stats.shadowCasters > 0;
 }
 
-void SceneRenderer::DrawItems(const std::vector<const Item*>& items, const glm::mat4& viewProj, RenderStats& stats) {
-  (void)viewProj;
+void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, bool shadowPass, RenderStats& stats) {
+  if (items.empty()) return;
+  auto sameRun = [shadowPass](const Item* a, const Item* b) {
+    return a->gpu == b->gpu && (shadowPass || (a->texture == b->texture && a->mirrored == b->mirrored));
+  };
+  if (batch)
+    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->gpu, a->texture, a->mirrored) < std::tie(b->gpu, b->texture, b->mirrored);
+    });
+  instances_.clear();
+  instances_.reserve(items.size() * kInstanceFloats);
   for (const Item* it : items) {
     const Material& m = it->renderer->material;
-    glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(it->model));
-    // The view mirrors Z (see Camera::ViewMatrix), so outward faces wind clockwise on screen; a mirroring
-    // scale on the object turns that round again.
-    glFrontFace(glm::determinant(glm::mat3(it->model)) < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &it->model[0][0]);
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform2f(u_.tiling, m.tiling.x, m.tiling.y);
-    glUniform1f(u_.specular, m.specular);
-    glUniform1f(u_.emission, m.emission);
-    glUniform1i(u_.hasTexture, it->texture ? 1 : 0);
-    if (it->texture) it->texture->Bind(0);
-    glBindVertexArray(it->gpu->vao);
-    glDrawElements(GL_TRIANGLES, it->gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += it->gpu->indexCount / 3;
+    const float* model = &it->model[0][0];
+    const float* normal = &it->normalMatrix[0][0];
+    instances_.insert(instances_.end(), model, model + 16);
+    instances_.insert(instances_.end(), normal, normal + 9);
+    instances_.insert(instances_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.tiling.x, m.tiling.y,
+                                         m.specular, m.emission});
   }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+               GL_STREAM_DRAW);
+  for (size_t first = 0; first < items.size();) {
+    size_t end = first + 1;
+    while (end < items.size() && sameRun(items[first], items[end])) ++end;
+    const Item& it = *items[first];
+    if (!shadowPass) {
+      // The view mirrors Z (see Camera::ViewMatrix), so outward faces wind clockwise on screen; a mirroring
+      // scale on the object turns that round again.
+      glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+      glUniform1i(u_.hasTexture, it.texture ? 1 : 0);
+      if (it.texture) it.texture->Bind(0);
+    }
+    glBindVertexArray(it.gpu->vao);
+    PointInstances(first);
+    const auto count = static_cast<GLsizei>(end - first);
+    glDrawElementsInstanced(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats.drawCalls;
+    if (!shadowPass) stats.triangles += it.gpu->indexCount / 3 * count;
+    first = end;
+  }
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows, int shadowTaps,
@@ -367,6 +423,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
 
   Frustum frustum(viewProj);
   std::vector<const Item*> opaque, transparent;
+  opaque.reserve(items_.size());
   for (const Item& it : items_) {
     if (!frustum.Sees(it.centre, it.radius)) continue;
     (it.transparent ? transparent : opaque).push_back(&it);
@@ -392,7 +449,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
-  DrawItems(opaque, viewProj, stats);
+  DrawInstanced(opaque, true, false, stats);
 
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
@@ -401,7 +458,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(transparent, viewProj, stats);
+    DrawInstanced(transparent, false, false, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

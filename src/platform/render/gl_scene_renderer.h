@@ -53,10 +53,12 @@ class SceneRenderer {
     const MeshRenderer* renderer;
     GpuMesh* gpu;
     glm::mat4 model;
+    glm::mat3 normalMatrix;
     glm::vec3 centre;
     float radius;
     Texture* texture;
     bool transparent;
+    bool mirrored;  // a negative scale turns the winding round
   };
   struct Lighting {
     glm::vec3 toLight, color, ambient;
@@ -73,7 +75,9 @@ class SceneRenderer {
   bool ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q, RenderStats& stats);
   void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows, int shadowTaps,
                   RenderStats& stats);
-  void DrawItems(const std::vector<const Item*>& items, const glm::mat4& viewProj, RenderStats& stats);
+  // Draws items with one instanced call per run of the same mesh, texture and winding; `batch` sorts them
+  // into runs first (opaque parts and the shadow map), otherwise their order is kept (transparent ones).
+  void DrawInstanced(std::vector<const Item*>& items, bool batch, bool shadowPass, RenderStats& stats);
   void EnsureSceneTarget(int w, int h);
   void EnsureShadowMap(int size);
   void SweepMeshes();
@@ -81,6 +85,8 @@ class SceneRenderer {
   Program mesh_, shadow_, sky_;
   ParticleBatcher particles_;
   GLuint skyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  std::vector<float> instances_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
@@ -99,9 +105,8 @@ class SceneRenderer {
 
   // Uniform locations of the mesh program, looked up once.
   struct {
-    GLint model, normalMatrix, viewProj, lightViewProj, tiling, color, hasTexture, specular, emission, toLight,
-        lightColor, ambient, cameraPos, fogMode, fogColor, fogParams, shadows, shadowStrength, shadowTexel,
-        shadowBias;
+    GLint viewProj, lightViewProj, hasTexture, toLight, lightColor, ambient, cameraPos, fogMode, fogColor,
+        fogParams, shadows, shadowStrength, shadowTexel, shadowBias;
   } u_{};
 };
 

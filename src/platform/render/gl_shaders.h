@@ -3,25 +3,32 @@
 namespace rb::gl::shaders {
 
 // Lit, textured meshes with the sun's shadow and fog.
+// Per instance: the model matrix, the normal matrix, the colour and (tiling x, tiling y, specular,
+// emission). Parts that share a mesh and a texture are drawn in one instanced call.
 inline const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+out vec4 vColor;
+out vec2 vMaterial;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vUv = aUv * uTiling;
+  vNormal = normalize(iNormal * aNormal);
+  vUv = aUv * iParams.xy;
   vLight = uLightViewProj * world;
+  vColor = iColor;
+  vMaterial = iParams.zw;
   gl_Position = uViewProj * world;
 }
 )";
@@ -31,11 +38,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
-uniform vec4 uColor;
+in vec4 vColor;
+in vec2 vMaterial;            // specular, emission
 uniform sampler2D uTexture;
 uniform int uHasTexture;
-uniform float uSpecular;
-uniform float uEmission;
 uniform vec3 uToLight;        // unit vector towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -78,7 +84,7 @@ float Lit(vec3 n) {
 }
 
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uHasTexture != 0) base *= texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -87,9 +93,9 @@ void main() {
   vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uCameraPos - vWorld);
   vec3 h = normalize(toEye + uToLight);
-  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * uSpecular : 0.0;
+  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vMaterial.x : 0.0;
   vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * spec * shade;
-  vec3 color = mix(lit, base.rgb, clamp(uEmission, 0.0, 1.0));
+  vec3 color = mix(lit, base.rgb, clamp(vMaterial.y, 0.0, 1.0));
   color = mix(color, uFogColor, FogAmount(length(uCameraPos - vWorld)));
   fragColor = vec4(color, base.a);
 }
@@ -98,8 +104,9 @@ void main() {
 // Depth from the sun, for the shadow map.
 inline const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uLightMvp;
-void main() { gl_Position = uLightMvp * vec4(aPosition, 1.0); }
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPosition, 1.0); }
 )";
 
 inline const char* kShadowFragment = R"(#version 330 core

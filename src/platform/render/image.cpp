@@ -33,14 +33,27 @@ std::optional<ImagePixels> DecodeImage(std::span<const uint8_t> bytes, std::stri
     Fail(error, "image data too large");
     return std::nullopt;
   }
-  // Check the size from the header first when the format is one we can peek into.
+  // Check the size from the header before decoding, for the formats whose header we can read.
   int w = 0, h = 0, comp = 0;
+  auto tooLarge = [&](int64_t tw, int64_t th) {
+    Fail(error, "image of " + std::to_string(tw) + "x" + std::to_string(th) + " pixels is too large (at most " +
+                    std::to_string(kMaxImageSide) + " a side)");
+    return std::nullopt;
+  };
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
+      std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    auto be = [&](size_t at) {
+      return (int64_t{bytes[at]} << 24) | (int64_t{bytes[at + 1]} << 16) | (int64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    };
+    const int64_t pw = be(16), ph = be(20);
+    if (pw > kMaxImageSide || ph > kMaxImageSide || pw * ph > kMaxImagePixels) return tooLarge(pw, ph);
+  }
   if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) {
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels) {
-      Fail(error, "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large (at most " +
-                      std::to_string(kMaxImageSide) + " a side)");
-      return std::nullopt;
-    }
+    if (w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels) return tooLarge(w, h);
+  } else if (const char* why = stbi_failure_reason(); why && std::strstr(why, "too large")) {
+    Fail(error, "image too large");
+    return std::nullopt;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
