@@ -23,6 +23,8 @@ class Program {
   // Compiles and links; false with the driver's log in `error`.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string* error);
   void Release();
+  // Forgets the program without GL calls, for when the context that owned it is already gone.
+  void Abandon() { id_ = 0; locations_.clear(); }
   void Use() const { glUseProgram(id_); }
   GLuint id() const { return id_; }
 

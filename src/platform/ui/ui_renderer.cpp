@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_program.h"
 
 namespace rb::ui {
 
@@ -37,21 +38,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-unsigned Compile(GLenum kind, const char* source) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("UI shader: ") + log);
-  }
-  return s;
-}
-
 std::string FontPath(bool bold) {
   const char* dir = std::getenv("RAMBLAST_FONT_DIR");
   std::string base = dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu";
@@ -72,20 +58,12 @@ UiRenderer::UiRenderer() {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("fonts cannot be started: ") + TTF_GetError());
     ttfStarted_ = true;
   }
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) throw std::runtime_error("UI shader program does not link");
-  screenUniform_ = glGetUniformLocation(program_, "uScreen");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  program_ = std::make_unique<gl::Program>();
+  std::string error;
+  if (!program_->Build("UI", kVertexShader, kFragmentShader, &error)) throw std::runtime_error(error);
+  screenUniform_ = program_->Location("uScreen");
+  program_->Use();
+  program_->Set("uTexture", 0);
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -114,8 +92,10 @@ UiRenderer::~UiRenderer() {
   if (HasContext()) {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+  } else if (program_) {
+    program_->Abandon();
   }
+  program_.reset();
 }
 
 std::shared_ptr<rb::Texture> UiRenderer::Upload(const ImagePixels& image) {
@@ -284,7 +264,7 @@ void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window) {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
+  program_->Use();
   glUniform2f(screenUniform_, drawable_.x, drawable_.y);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);

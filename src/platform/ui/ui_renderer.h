@@ -16,6 +16,10 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 
+namespace rb::gl {
+class Program;
+}
+
 namespace rb::ui {
 
 struct DrawItem {
@@ -58,7 +62,8 @@ class UiRenderer {
   void Flush();
   void Collect();
 
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  std::unique_ptr<gl::Program> program_;
+  unsigned vao_ = 0, vbo_ = 0;
   std::shared_ptr<rb::Texture> white_;
   int screenUniform_ = -1;
   glm::vec2 drawable_{1, 1};
