@@ -218,45 +218,34 @@ std::unique_ptr<GameObject> World::DetachFromParent(GameObject& object) {
   return out;
 }
 
-GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
-  auto o = std::make_unique<GameObject>(name);
-  GameObject* raw = o.get();
+// Puts a new object (not yet in any scene) under `parent`, or at the root of the active scene.
+GameObject* World::Place(std::unique_ptr<GameObject> object, GameObject* parent) {
+  GameObject* raw = object.get();
   if (parent) {
     raw->parent_ = parent;
     SetSceneRecursive(*raw, parent->scene_);
-    parent->children_.push_back(std::move(o));
+    parent->children_.push_back(std::move(object));
   } else {
-    AttachRoot(*active_, std::move(o));
+    AttachRoot(*active_, std::move(object));
   }
+  return raw;
+}
+
+GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
+  GameObject* raw = Place(std::make_unique<GameObject>(name), parent);
   RefreshActive(*raw);
   return raw;
 }
 
 GameObject* World::Instantiate(const Template& tmpl, GameObject* parent) {
-  std::unique_ptr<GameObject> clone = ContentLibrary::Clone(tmpl.root());
-  GameObject* raw = clone.get();
-  if (parent) {
-    raw->parent_ = parent;
-    SetSceneRecursive(*raw, parent->scene_);
-    parent->children_.push_back(std::move(clone));
-  } else {
-    AttachRoot(*active_, std::move(clone));
-  }
+  GameObject* raw = Place(ContentLibrary::Clone(tmpl.root()), parent);
   RefreshActive(*raw);
   return raw;
 }
 
 GameObject* World::Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
                                GameObject* parent) {
-  std::unique_ptr<GameObject> clone = ContentLibrary::Clone(tmpl.root());
-  GameObject* raw = clone.get();
-  if (parent) {
-    raw->parent_ = parent;
-    SetSceneRecursive(*raw, parent->scene_);
-    parent->children_.push_back(std::move(clone));
-  } else {
-    AttachRoot(*active_, std::move(clone));
-  }
+  GameObject* raw = Place(ContentLibrary::Clone(tmpl.root()), parent);
   raw->transform_.SetPosition(position);
   raw->transform_.SetRotation(rotation);
   RefreshActive(*raw);

@@ -140,6 +140,7 @@ class World {
   void AdvanceLoads();
   void ActivateScene(std::unique_ptr<Scene> scene);
   void AttachRoot(Scene& scene, std::unique_ptr<GameObject> object);
+  GameObject* Place(std::unique_ptr<GameObject> object, GameObject* parent);
   std::unique_ptr<GameObject> DetachFromParent(GameObject& object);
   void SetSceneRecursive(GameObject& o, Scene* s);
   void CatchingCall(Behaviour& b, const char* what, void (Behaviour::*fn)());
