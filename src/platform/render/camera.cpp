@@ -82,4 +82,5 @@ REGISTER_BEHAVIOUR(Camera,
     Field("rect", &Camera::rect),
     Field("depth", &Camera::depth),
     Field("clearFlags", &Camera::clearFlags),
-    Field("backgroundColor", &Camera::backgroundColor));
+    Field("backgroundColor", &Camera::backgroundColor),
+    Field("cullingMask", &Camera::cullingMask));

@@ -50,6 +50,11 @@ class Camera : public Behaviour {
   float depth = 0.0f;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   glm::vec4 backgroundColor{0.36f, 0.56f, 0.82f, 1.0f};
+  // The object layers (0..31) this camera draws, one bit each; all of them unless set. Particle effects
+  // placed on a camera or below it (the nitro speed lines) are drawn by that camera alone.
+  int cullingMask = -1;
+
+  bool DrawsLayer(int layer) const { return (static_cast<unsigned>(cullingMask) >> (layer & 31)) & 1u; }
 
   void SetRect(const ViewportRect& r) { rect = r; }
   void SetRect(float x, float y, float width, float height) { rect = {x, y, width, height}; }

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/camera.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/particles.h"
 
@@ -90,8 +91,13 @@ void ParticleBatcher::Flush(int& drawCalls) {
   vertices_.clear();
 }
 
-int ParticleBatcher::Draw(const std::vector<ParticleEffect*>& effects, const ParticleView& view, int& drawCalls) {
+int ParticleBatcher::Draw(const std::vector<Effect>& all, const ParticleView& view, int& drawCalls) {
   sorted_.clear();
+  visible_.clear();
+  for (const Effect& e : all)
+    if ((!e.owner || e.owner == view.camera) && (!view.camera || view.camera->DrawsLayer(e.layer)))
+      visible_.push_back(e.effect);
+  const std::vector<const ParticleEffect*>& effects = visible_;
   int additive = 0;
   for (const ParticleEffect* e : effects) {
     if (e->effect.blend == ParticleBlend::Additive) {

@@ -13,12 +13,14 @@
 #include "platform/render/gl_program.h"
 
 namespace rb {
+class Camera;
 class ParticleEffect;
 }
 
 namespace rb::gl {
 
 struct ParticleView {
+  const Camera* camera = nullptr;
   glm::mat4 viewProj{1.0f};
   glm::vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
   int fogMode = 0;
@@ -30,8 +32,13 @@ class ParticleBatcher {
   ~ParticleBatcher() { Release(); }
   bool Init(std::string* error);
   void Release();
+  struct Effect {
+    const ParticleEffect* effect;
+    const Camera* owner;  // the camera the effect is placed on or below, which alone draws it; or nullptr
+    int layer;
+  };
   // Returns the number of particles drawn.
-  int Draw(const std::vector<ParticleEffect*>& effects, const ParticleView& view, int& drawCalls);
+  int Draw(const std::vector<Effect>& effects, const ParticleView& view, int& drawCalls);
 
  private:
   struct Sorted {
@@ -46,6 +53,7 @@ class ParticleBatcher {
   GLuint vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::vector<Sorted> sorted_;
+  std::vector<const ParticleEffect*> visible_;
 };
 
 }  // namespace rb::gl

@@ -259,7 +259,7 @@ void SceneRenderer::Collect(World& world) {
             std::shared_ptr<const Mesh> mesh = r->mesh();
             if (!mesh || mesh->indices.empty() || !mesh->Valid()) continue;
             Item it{r, Upload(mesh), o.transform().localToWorldMatrix(), glm::mat3(1.0f), {}, 0, nullptr,
-                    r->material.color.a < 0.999f, false};
+                    r->material.color.a < 0.999f, false, o.layer};
             it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
             it.mirrored = glm::determinant(glm::mat3(it.model)) < 0;
             it.centre = glm::vec3(it.model * glm::vec4(mesh->boundsCentre(), 1.0f));
@@ -267,7 +267,7 @@ void SceneRenderer::Collect(World& world) {
             it.texture = TextureFor(world, r->material.texture);
             items_.push_back(it);
           } else if (auto* e = dynamic_cast<ParticleEffect*>(b.get())) {
-            if (e->particleCount() > 0) effects_.push_back(e);
+            if (e->particleCount() > 0) effects_.push_back({e, o.GetComponentInParent<Camera>(), o.layer});
           }
         }
       },
@@ -425,7 +425,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   std::vector<const Item*> opaque, transparent;
   opaque.reserve(items_.size());
   for (const Item& it : items_) {
-    if (!frustum.Sees(it.centre, it.radius)) continue;
+    if (!cam.DrawsLayer(it.layer) || !frustum.Sees(it.centre, it.radius)) continue;
     (it.transparent ? transparent : opaque).push_back(&it);
   }
   glEnable(GL_DEPTH_TEST);
@@ -467,6 +467,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   if (!effects_.empty()) {
     const glm::quat q = cam.transform().rotation();
     ParticleView pv;
+    pv.camera = &cam;
     pv.viewProj = viewProj;
     pv.cameraPos = camPos;
     pv.cameraRight = q * glm::vec3(1, 0, 0);

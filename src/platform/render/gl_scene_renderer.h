@@ -59,6 +59,7 @@ class SceneRenderer {
     Texture* texture;
     bool transparent;
     bool mirrored;  // a negative scale turns the winding round
+    int layer;
   };
   struct Lighting {
     glm::vec3 toLight, color, ambient;
@@ -98,7 +99,7 @@ class SceneRenderer {
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::vector<Item> items_;
-  std::vector<ParticleEffect*> effects_;
+  std::vector<ParticleBatcher::Effect> effects_;
   std::vector<float> scratch_;
   uint64_t frame_ = 0;
   int glErrorsLogged_ = 0;

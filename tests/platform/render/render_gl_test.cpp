@@ -327,6 +327,37 @@ TEST_F(GlTest, ParticlesAreDrawn) {
   EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {0, 0, 0}));
 }
 
+TEST_F(GlTest, AnEffectOnACameraIsThatCamerasAloneAndMasksHideLayers) {
+  World& w = MakeWorld();
+  Camera* main = AddCamera("main", {0, 0, 0}, {0, 0, 0}, kBlack, 0);
+  Camera* pip = AddCamera("pip", {0, 0, 0}, {0, 0, 0}, kBlack, 1);
+  pip->SetRect(0.375f, 0.6f, 0.25f, 0.25f);
+  // Speed lines on the main camera: a big additive puff straight ahead of it.
+  GameObject* lines = w.CreateObject("lines", main->gameObject());
+  lines->SetActive(false);
+  auto* fx = lines->AddComponent<ParticleEffect>();
+  fx->effect.localSpace = true;
+  fx->effect.offset = {0, 0, 6};
+  fx->effect.burst = 20;
+  fx->effect.speed = {0, 0};
+  fx->effect.startSize = {3, 3};
+  fx->effect.lifetime = {10, 10};
+  fx->effect.blend = ParticleBlend::Additive;
+  lines->SetActive(true);
+  const PixelRect r = pip->PixelRectIn(kW, kH);
+  const int px = r.x + r.width / 2, py = kH - 1 - (r.y + r.height / 2);
+  ImagePixels img = Draw();
+  EXPECT_GT(At(img, kW / 2, kH / 2 + 10).r, 200);  // the main view, below the picture in picture
+  EXPECT_TRUE(Near(At(img, px, py), {0, 0, 0})) << At(img, px, py);
+
+  MeshRenderer* box = AddFlat("box", PrimitiveShape::Box, {1, 1, 1}, {0, 0, 4}, kGreen);
+  box->gameObject()->layer = 3;
+  fx->Clear();
+  EXPECT_TRUE(Near(At(Draw(), px, py), {0, 255, 0}));
+  pip->cullingMask = ~(1 << 3);
+  EXPECT_TRUE(Near(At(Draw(), px, py), {0, 0, 0}));
+}
+
 TEST_F(GlTest, TheStateIsLeftPlainForTheInterface) {
   World& w = MakeWorld();
   w.LoadSceneNow("RenderDemo");
