@@ -24,29 +24,11 @@
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
+#include "platform/render/window_events.h"
 
 namespace rb::app {
 
 namespace {
-
-class PauseState {
- public:
-  // Returns whether the paused state changed.
-  bool Set(bool focusLost, bool minimised) {
-    focusLost_ = focusLost;
-    minimised_ = minimised;
-    bool now = focusLost_ || minimised_;
-    bool changed = now != paused_;
-    paused_ = now;
-    return changed;
-  }
-  bool focusLost() const { return focusLost_; }
-  bool minimised() const { return minimised_; }
-  bool paused() const { return paused_; }
-
- private:
-  bool focusLost_ = false, minimised_ = false, paused_ = false;
-};
 
 int RunWindowed(AppOptions& options) {
   WindowOptions wo;
@@ -85,37 +67,25 @@ int RunWindowed(AppOptions& options) {
   const int shotFrame = std::max(1, options.run.screenshotFrame);
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  PauseState pause;
+  WindowEventFilter windowEvents(window->windowId());
   int frames = 0;
   int rc = kExitOk;
   bool quit = false;
   while (!quit) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        quit = true;
-      } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
-        if (!e.key.repeat) window->ToggleFullscreen();
-        continue;  // the window's key, not the game's
-      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window->windowId()) {
-        bool focusLost = pause.focusLost(), minimised = pause.minimised();
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost = false; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-          case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
-          default: break;
-        }
-        if (pause.Set(focusLost, minimised)) world->SetApplicationPaused(pause.paused());
-      }
-      if (input) input->HandleEvent(e);
+      const WindowEventResult r = windowEvents.Handle(e);
+      quit = quit || r.quit;
+      if (r.toggleFullscreen) window->ToggleFullscreen();
+      if (r.pauseChanged) world->SetApplicationPaused(*r.pauseChanged);
+      if (input && !r.consumed) input->HandleEvent(e);
     }
     if (quit) break;
 
     const Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
     last = now;
-    if (pause.paused() && !screenshot) {
+    if (windowEvents.paused() && !screenshot) {
       SDL_WaitEventTimeout(nullptr, 100);  // stand still until something happens
       last = SDL_GetPerformanceCounter();  // the time away is not a frame
       continue;
