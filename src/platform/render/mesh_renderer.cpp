@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <filesystem>
+
 #include "platform/core/content_library.h"
 #include "platform/core/registry.h"
 
@@ -51,6 +53,9 @@ FieldSpec<MeshRenderer> TextureField() {
     }
     std::string path;
     FieldCodec<std::string>::Read(path, j, ctx);
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    if (normal.is_absolute() || (!normal.empty() && *normal.begin() == ".."))
+      throw FieldError("'" + path + "' is not a path inside the content folder");
     if (!path.empty() && !ctx.library().Exists(path))
       throw FieldError("no image file '" + path + "' in the content folder");
     r.material.texture = path;

@@ -164,6 +164,8 @@ TEST(MeshRendererContent, BadFieldsAreNamedInTheError) {
   const Case cases[] = {
       {{{"type", "MeshRenderer"}, {"shape", "cube"}}, "MeshRenderer.shape: unknown value 'cube'; expected one of box, cylinder, plane, wedge, sphere"},
       {{{"type", "MeshRenderer"}, {"texture", "textures/missing.png"}}, "MeshRenderer.texture: no image file 'textures/missing.png'"},
+      {{{"type", "MeshRenderer"}, {"texture", "../outside.png"}}, "MeshRenderer.texture: '../outside.png' is not a path inside the content folder"},
+      {{{"type", "MeshRenderer"}, {"texture", "/etc/passwd"}}, "MeshRenderer.texture: '/etc/passwd' is not a path inside the content folder"},
       {{{"type", "MeshRenderer"}, {"color", {1, 0, 0}}}, "MeshRenderer.color: expected an array of 4 numbers"},
       {{{"type", "MeshRenderer"}, {"segments", 0}}, "MeshRenderer.segments: expected 1 to 256 segments, got 0"},
   };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <set>
@@ -356,6 +357,26 @@ TEST_F(GlTest, AnEffectOnACameraIsThatCamerasAloneAndMasksHideLayers) {
   EXPECT_TRUE(Near(At(Draw(), px, py), {0, 255, 0}));
   pip->cullingMask = ~(1 << 3);
   EXPECT_TRUE(Near(At(Draw(), px, py), {0, 0, 0}));
+}
+
+TEST_F(GlTest, FollowsTheWindowWhenItIsResized) {
+  MakeWorld();
+  Camera* pip = AddCamera("pip", {0, 0, 0}, {0, 0, 0}, kGreen, 1);
+  pip->SetRect(0.375f, 0.6f, 0.25f, 0.25f);
+  AddCamera("main", {0, 0, 0}, {0, 0, 0}, kRed, 0);
+  SDL_SetWindowSize(window_->sdlWindow(), 200, 100);
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  if (w != 200) {
+    SDL_SetWindowSize(window_->sdlWindow(), kW, kH);
+    GTEST_SKIP() << "this video driver does not resize its windows";
+  }
+  ImagePixels img = Draw();
+  SDL_SetWindowSize(window_->sdlWindow(), kW, kH);
+  EXPECT_EQ(render_->lastFrame().width, 200);
+  EXPECT_EQ(img.width, 200);
+  EXPECT_TRUE(Near(At(img, 100, 100 - 1 - 72), {0, 255, 0}));  // the centre of the picture in picture
+  EXPECT_TRUE(Near(At(img, 10, 90), {255, 0, 0}));
 }
 
 TEST_F(GlTest, TheStateIsLeftPlainForTheInterface) {
