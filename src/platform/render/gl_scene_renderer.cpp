@@ -123,7 +123,18 @@ void SceneRenderer::Release() {
 
 SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
   GpuMesh& g = meshes_[mesh->id()];
-  if (g.vao && g.version == mesh->version()) return &g;
+  if (g.version == mesh->version() && (g.vao || !g.valid)) return &g;
+  if (!mesh->Valid()) {
+    // A mesh changed at run time into something that cannot be drawn: leave it out, and say so once.
+    if (g.valid || g.version == 0)
+      log::Warn("a mesh of {} vertices cannot be drawn: its arrays disagree or an index is out of range",
+                mesh->positions.size());
+    g.valid = false;
+    g.version = mesh->version();
+    g.mesh = mesh;
+    return &g;
+  }
+  g.valid = true;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -257,8 +268,10 @@ void SceneRenderer::Collect(World& world) {
           if (!b->isActiveAndEnabled() || b->destroyed()) continue;
           if (auto* r = dynamic_cast<MeshRenderer*>(b.get())) {
             std::shared_ptr<const Mesh> mesh = r->mesh();
-            if (!mesh || mesh->indices.empty() || !mesh->Valid()) continue;
-            Item it{r, Upload(mesh), o.transform().localToWorldMatrix(), glm::mat3(1.0f), {}, 0, nullptr,
+            if (!mesh || mesh->indices.empty()) continue;
+            GpuMesh* gpu = Upload(mesh);
+            if (!gpu->valid) continue;
+            Item it{r, gpu, o.transform().localToWorldMatrix(), glm::mat3(1.0f), {}, 0, nullptr,
                     r->material.color.a < 0.999f, false, o.layer};
             it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
             it.mirrored = glm::determinant(glm::mat3(it.model)) < 0;

@@ -46,6 +46,7 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint64_t version = 0;
+    bool valid = false;  // the mesh of that version was whole (drawn) or broken (skipped, reported once)
     size_t vertexBytes = 0, indexBytes = 0;
     std::weak_ptr<const Mesh> mesh;
   };

@@ -206,6 +206,18 @@ TEST_F(GlTest, AChangedMeshIsDrawnChanged) {
   for (auto& p : mesh.positions) p.x -= 100;
   mesh.MarkChanged();
   EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {255, 255, 255}));
+  // Broken by its owner (an index past the vertices): left out and reported once, until it is whole again.
+  log::Capture capture;
+  const uint32_t kept = mesh.indices[0];
+  mesh.indices[0] = 9999;
+  mesh.MarkChanged();
+  EXPECT_TRUE(Near(At(Draw(3), kW / 2, kH / 2), {0, 0, 0}));
+  int reports = 0;
+  for (const auto& line : capture.Lines()) reports += line.find("cannot be drawn") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  mesh.indices[0] = kept;
+  mesh.MarkChanged();
+  EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {255, 255, 255}));
 }
 
 TEST_F(GlTest, LowQualityDrawsAtHalfSizeAndStretchesItToTheWindow) {
