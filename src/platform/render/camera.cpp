@@ -53,7 +53,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& p, float aspect) const {
   return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
 }
 
-Ray Camera::ViewportPointToRay(const glm::vec2& vp, float aspect) const {
+CameraRay Camera::ViewportPointToRay(const glm::vec2& vp, float aspect) const {
   float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * kDeg * 0.5f);
   glm::vec3 local((vp.x * 2 - 1) * tanHalf * aspect, (vp.y * 2 - 1) * tanHalf, 1.0f);
   const Transform& t = transform();

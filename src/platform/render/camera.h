@@ -36,7 +36,7 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-struct Ray {
+struct CameraRay {
   glm::vec3 origin{0.0f};
   glm::vec3 direction{0, 0, 1};
 };
@@ -72,7 +72,7 @@ class Camera : public Behaviour {
   // z the distance in front of the camera (negative behind it).
   glm::vec3 WorldToViewportPoint(const glm::vec3& point, float aspect) const;
   // The ray from the camera through a point of its viewport (0..1), in world space.
-  Ray ViewportPointToRay(const glm::vec2& viewportPoint, float aspect) const;
+  CameraRay ViewportPointToRay(const glm::vec2& viewportPoint, float aspect) const;
 
   // The cameras that draw this frame (enabled, on active objects of the loaded scenes), in drawing order:
   // by depth, and in scene order where depths are equal.

@@ -106,7 +106,7 @@ TEST_F(CameraMathsTest, TheEdgeOfTheViewIsHalfTheFieldOfViewAway) {
 TEST_F(CameraMathsTest, ARayThroughAViewportPointComesBackToIt) {
   const float aspect = 4.0f / 3.0f;
   for (glm::vec2 vp : {glm::vec2(0.5f, 0.5f), glm::vec2(0.1f, 0.9f), glm::vec2(0.8f, 0.25f)}) {
-    Ray ray = cam->ViewportPointToRay(vp, aspect);
+    CameraRay ray = cam->ViewportPointToRay(vp, aspect);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
     glm::vec3 p = cam->WorldToViewportPoint(ray.origin + ray.direction * 20.0f, aspect);
     EXPECT_NEAR(p.x, vp.x, 1e-4f);
