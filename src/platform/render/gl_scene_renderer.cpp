@@ -20,7 +20,7 @@
 namespace rb::gl {
 
 namespace {
-// With no light in the scene: a sun high up, from the front left of a camera looking along +Z.
+// With no light in the scene: a sun high up, behind and to the left of a camera looking along +Z.
 const glm::vec3 kDefaultToLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
 
 struct Frustum {

@@ -29,7 +29,8 @@ class GraphicsQuality : public WorldSystem {
   void SetLevel(int level) { level_ = level; }
   const QualityLevelSettings& settings() const { return SettingsForQualityLevel(level_); }
 
-  // The world's quality, added to it on first use.
+  // The world's quality. Every world started by the app has it (a registered system); a world built bare,
+  // as tests do, gets it on first use.
   static GraphicsQuality& Of(World& world);
 
  private:
