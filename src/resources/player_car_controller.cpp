@@ -42,7 +42,7 @@ void PlayerCarController::ShootKind(rb::LauncherKind kind, double t) {
     if (!weapons || i >= weapons->launchers.size()) return;
     const rb::Launcher& l = weapons->launchers[i];
     if (l.kind != kind) continue;
-    if (!(t > lastShot + l.fireInterval) || t < l.nextFireTime - rb::kTimeEpsilon || l.isReloading) continue;
+    if (!(t > lastShot + l.fireInterval) || t < l.nextFireTime || l.isReloading) continue;
 
     const int stored = missile ? PlayerPrefsHandler::MissileCount() : PlayerPrefsHandler::BulletCount();
     if (stored >= 1) {
