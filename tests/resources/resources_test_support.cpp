@@ -24,8 +24,13 @@ void ResourcesTest::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "ramblast-resources-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dataDir_ = pattern;
+  UseContent(std::string(RAMBLAST_TEST_DATA) + "/resources/fixtures/content");
+}
+
+void ResourcesTest::UseContent(const std::string& contentDir) {
+  world_.reset();
   rb::RunOptions o;
-  o.contentDir = std::string(RAMBLAST_TEST_DATA) + "/resources/fixtures/content";
+  o.contentDir = contentDir;
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);
   rb::StoreSystem::Install(*world_, dataDir_);

@@ -30,6 +30,8 @@ class ResourcesTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A fresh world on another content folder (the store folder stays).
+  void UseContent(const std::string& contentDir);
   // Loads the level scene (arcade, environment 0, level 0, vehicle 0) and runs its first frame.
   void StartLevel();
   void Frames(int n);
