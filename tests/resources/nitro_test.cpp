@@ -8,6 +8,7 @@
 #include "platform/render/particles.h"
 #include "platform/ui/graphic.h"
 #include "resources/nitro_chase_camera.h"
+#include "resources/nos_handler.h"
 #include "resources/player_car_controller.h"
 #include "resources/player_supplies.h"
 #include "resources_test_support.h"
@@ -128,6 +129,34 @@ TEST_F(Nitro, AnEmptyGaugeGivesNoNitroEffect) {
   Frames(10);
   EXPECT_FALSE(SpeedLines()->isPlaying());
   EXPECT_NEAR(Body()->velocity().z, 0.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-alone nitro button pushes the object tagged "Player" while held, below its top speed, and
+// spends no charges.
+TEST_F(Nitro, StandAloneNitroButtonPushesWhileHeldBelowItsTopSpeed) {
+  rb::GameObject* button = world().CreateObject("Nos Handler");
+  auto* nos = button->AddComponent<NosHandler>();
+  Frames(1);
+  ASSERT_EQ(nos->playerCar.get(), Player());
+  PlayerPrefsHandler::SetNosCount(2);
+  Car()->_tag = "";  // no refill either
+  nos->pointerDown();
+  Frames(30);
+  EXPECT_GT(Body()->velocity().z, 1.0f);
+  nos->pointerUp();
+  Frames(1);  // the push of the last held frame still acts in the next step
+  const float pushed = Body()->velocity().z;
+  Frames(30);
+  EXPECT_NEAR(Body()->velocity().z, pushed, 0.05f);
+  Body()->SetVelocity({0, 0, 50});
+  nos->pointerDown();
+  Frames(10);
+  EXPECT_NEAR(Body()->velocity().z, 50, 1e-3f);
+  EXPECT_EQ(PlayerPrefsHandler::NosCount(), 2);
 }
 
 }  // namespace

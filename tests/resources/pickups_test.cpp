@@ -9,8 +9,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphic.h"
 #include "platform/vehicle/car_controller.h"
 #include "resources/coins.h"
+#include "resources/health_bar.h"
 #include "resources/level_props.h"
 #include "resources/player_car_controller.h"
 #include "resources/supply_pickups.h"
@@ -242,6 +244,32 @@ TEST_F(Pickups, SelfHidingPropHidesTwoSecondsAfterThePlayerTouches) {
   EXPECT_TRUE(prop->activeSelf());
   Seconds(0.2);
   EXPECT_FALSE(prop->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pickups, NitroTriggerFillsTheSimpleHealthBarAndRemovesItself) {
+  rb::GameObject* bar = world().CreateObject("Bar");
+  auto* image = bar->AddComponent<rb::ui::Image>();
+  auto* script = bar->AddComponent<HealthBarScript>();
+  script->maxHealth = 200;
+  Frames(1);
+  EXPECT_FLOAT_EQ(image->GetFillAmount(), 1.0f);
+  HealthBarScript::health = 50;
+  Frames(1);
+  EXPECT_FLOAT_EQ(image->GetFillAmount(), 0.25f);
+
+  rb::GameObject* trigger = TriggerBox("Nitro Trigger", "Untagged", {0, 0, 0});
+  auto* mesh = trigger->AddComponent<rb::MeshRenderer>();
+  trigger->AddComponent<NOSTrigger>();
+  Frames(2);
+  EXPECT_FLOAT_EQ(HealthBarScript::health, 100);
+  EXPECT_FALSE(mesh->enabled());
+  EXPECT_FLOAT_EQ(image->GetFillAmount(), 0.5f);
+  Seconds(0.3);
+  EXPECT_EQ(Find("/Nitro Trigger"), nullptr);
 }
 
 }  // namespace

@@ -139,3 +139,22 @@ TEST_F(ResourcesContent, EveryPickupTemplateIsTakenByTheVehicle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourcesContent, CoinsModeCollectiblesCountTowardTheTarget) {
+  PlayerPrefsHandler::SetSelectedMode(3);
+  StartWithVehicle(0);
+  Seconds(1);
+  ASSERT_TRUE(Shown("/Coin Sets/Coins 0"));
+  rb::GameObject* coin = Find("/Coin Sets/Coins 0/Coin 1");
+  ASSERT_NE(coin, nullptr);
+  const int coins = PlayerPrefsHandler::Coins();
+  Body()->Teleport(coin->transform().position(), Player()->transform().rotation(), true);
+  Frames(5);
+  EXPECT_EQ(Find("/Coin Sets/Coins 0/Coin 1"), nullptr);
+  EXPECT_EQ(State()->enemiesKilled, 1);
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), coins);
+}
+
+}  // namespace
