@@ -30,7 +30,8 @@ void NosHandler::Update() {
   if (!body || body->speed() >= maxVelocity) return;
   body->AddForce(car->transform().forward() * value);
   if (rb::ChaseCamera* cam = chaseCamera.get())
-    cam->targetFieldOfView = ClampedLerp(cam->minimumFieldOfView, cam->maximumFieldOfView + NitroChaseCamera::kNitroExtraView,
+    cam->targetFieldOfView = ClampedLerp(cam->minimumFieldOfView,
+                                         cam->maximumFieldOfView + NitroChaseCamera::kNitroExtraView,
                                          CarSpeed() / NitroChaseCamera::kNitroViewSpeed);
 }
 

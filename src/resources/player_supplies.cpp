@@ -141,9 +141,10 @@ void PlayerSupplies::LowHealthCheckAfterRepair(bool pulse) {
   rb::DamageComponent* damage = PlayerDamage();
   if (!registry || !damage) return;
   UI& ui = registry->ui;
-  auto* health = dynamic_cast<VehicleHealth*>(damage);
-  const float lowLevel = health ? health->lowHealthLevel() : static_cast<float>(static_cast<int>(damage->maxHitPoints()) / 10);
-  rb::Animator* pulseAnimation = ui.healthRecoveryButton ? ui.healthRecoveryButton->GetComponent<rb::Animator>() : nullptr;
+  const int maxXp = static_cast<int>(damage->maxHitPoints());
+  const float lowLevel = static_cast<float>(maxXp / 10);  // as VehicleHealth::lowHealthLevel
+  rb::Animator* pulseAnimation =
+      ui.healthRecoveryButton ? ui.healthRecoveryButton->GetComponent<rb::Animator>() : nullptr;
   if (damage->HP > lowLevel) {
     if (Visible(ui.HealthInfoObject)) ui.HealthInfoObject->SetActive(false);
     if (pulse && pulseAnimation) pulseAnimation->SetEnabled(false);

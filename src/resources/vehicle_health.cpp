@@ -69,8 +69,10 @@ void VehicleHealth::UpdateDamageVisuals() {
   if (smokeGameObject) smokeGameObject->SetActive(HP < smokeDamage);
 }
 
+// A vehicle already dead (it may have died at exactly 0) takes no further hits: a hit must not open the
+// recovery offer for a player whose death has already failed the level.
 void VehicleHealth::OnHit(const rb::DamageRecord& hit) {
-  if (HP < 0) return;
+  if (HP < 0 || dead()) return;
   RefreshSlider();
   HP -= hit.amount;
   lastHitter = hit.owner;
@@ -100,7 +102,7 @@ void VehicleHealth::OnHit(const rb::DamageRecord& hit) {
 }
 
 void VehicleHealth::OnBareHit(int amount) {
-  if (HP < 0) return;
+  if (HP < 0 || dead()) return;
   HP -= static_cast<float>(amount);
   RefreshSlider();
   if (isPlayer() && HP <= nearDeathLevel()) {

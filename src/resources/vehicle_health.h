@@ -7,11 +7,11 @@
 //     recovery offer at M / 20 (integer divisions, M = maxXp).
 //
 // Hit with a damage record (amount, owner), H the hit points:
-//   ignored while H < 0; slider; H -= amount; last hitter = owner; wheels bend (visible ones) below
+//   ignored while H < 0 or once dead; slider; H -= amount; last hitter = owner; wheels bend (visible ones) below
 //   tyresDamages; smoke shown below smokeDamage, hidden otherwise; slider; player only: warning shown at
 //   H <= M/10 (text "LOW HEALTH, REFILL QUICKLY") or hidden above; player only: H <= M/20 and more than
 //   10 game seconds since the last offer opened by a hit -> open the offer and stop; H <= 0 -> death.
-// Hit with a bare amount: ignored while H < 0; H -= amount; slider; player at H <= M/20 -> open the offer
+// Hit with a bare amount: ignored while H < 0 or once dead; H -= amount; slider; player at H <= M/20 -> open the offer
 //   (never dies this way); otherwise H <= 0 and the level not being won -> death.
 //
 // Vehicles derive further (ramming); the class placed on vehicle templates is the most derived one.

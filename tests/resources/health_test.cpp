@@ -143,6 +143,18 @@ TEST_F(Hits, DuringTheFirstTenSecondsARecordHitNeverOpensTheOffer) {
   EXPECT_TRUE(State()->isLevelFailedCalledFlag);
 }
 
+TEST_F(Hits, ADeadPlayerTakesNoFurtherHits) {
+  Seconds(1);
+  Hit(Form::Record, 100);  // exactly 0 in the first 10 s: dead
+  ASSERT_TRUE(Health()->dead());
+  Seconds(10);
+  for (Form f : {Form::Record, Form::Bare}) {
+    Hit(f, 5);
+    EXPECT_FLOAT_EQ(Health()->HP, 0);
+    EXPECT_FALSE(OfferOpen());
+  }
+}
+
 TEST_F(Hits, ABareHitNeverKillsThePlayerButKillsAnEnemyUnlessTheLevelIsWon) {
   Hit(Form::Bare, 300);  // no 10-second spacing in this form
   EXPECT_TRUE(OfferOpen());
