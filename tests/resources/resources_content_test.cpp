@@ -3,6 +3,7 @@
 // weapons, and every pickup template works when the vehicle drives into it.
 #include <string>
 
+#include "enemies/ramming_damage.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "persistence/player_prefs_handler.h"
@@ -89,6 +90,9 @@ TEST_F(ResourcesContent, EveryPlayerVehicleCarriesItsSuppliesAndWeapons) {
     EXPECT_EQ(Car()->_tag, "Player");
     ASSERT_NE(Health(), nullptr);
     EXPECT_EQ(Health()->maxXp, static_cast<int>(Health()->HP));
+    auto* ram = dynamic_cast<RammingDamage*>(Health());
+    ASSERT_NE(ram, nullptr);
+    EXPECT_EQ(ram->targetTag, "Enemy");
     auto* handler = Player()->GetComponent<PickUpsHandler>();
     ASSERT_NE(handler, nullptr);
     EXPECT_TRUE(handler->bulletShooterObject && handler->missileShooterObject && handler->healthPickUpEffect &&
