@@ -104,8 +104,11 @@ void GameController::Bootstrap() {
 
 void GameController::Start() {
   UpdateCoins(0);
-  // The shooting, health and nitro refreshes of the heads-up display follow here once the player's
-  // resources are part of the game.
+  // The ammunition, health and nitro displays belong to the player's supplies, a behaviour of the
+  // resources on this same object; they are called by name so the level does not depend on them.
+  for (const char* refresh : {"UpdateShootingButtonsUi", "UpdateHealthButtonUi", "UpdateHealthSlider",
+                              "UpdateNosButtonUi"})
+    gameObject()->SendMessage(refresh);
 }
 
 void GameController::StartCutScene(int sceneNo) { StartRoutine(CutSceneRoutine(sceneNo)); }

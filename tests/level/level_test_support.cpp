@@ -10,10 +10,6 @@
 #include "platform/store/store_system.h"
 #include "platform/ui/graphic.h"
 
-using ramblast::test::TestAIGroup;
-using ramblast::test::TestDeathMarker;
-REGISTER_BEHAVIOUR_AS(TestAIGroup, "AIGroup")
-REGISTER_BEHAVIOUR_AS(TestDeathMarker, "TestDeathMarker", Op("RaiseOnDead", &TestDeathMarker::RaiseOnDead))
 
 namespace ramblast::test {
 
