@@ -229,8 +229,8 @@ TEST_F(Pickups, CoinsModeCollectibleCountsForThePlayerOnly) {
   EXPECT_NE(Find("/Collectible"), nullptr);
   EXPECT_EQ(State()->enemiesKilled, 0);
 
-  Probe("Player Part", "Player", {40, 0, 0}, {0.5f, 0.5f, 0.5f});
-  Probe("Player Part 2", "Player", {40, 0, 0}, {0.5f, 0.5f, 0.5f});  // two parts in one step count once
+  Probe("Player Piece 1", "Player", {40, 0, 0}, {0.5f, 0.5f, 0.5f});
+  Probe("Player Piece 2", "Player", {40, 0, 0}, {0.5f, 0.5f, 0.5f});  // two parts in one step count once
   Frames(3);
   EXPECT_EQ(Find("/Collectible"), nullptr);
   EXPECT_EQ(State()->enemiesKilled, 1);

@@ -53,9 +53,9 @@ bool Behaviour::IsInvoking(const std::string& op) const { return world().deferre
 
 bool Behaviour::CallOperation(std::string_view op, const std::any& arg) {
   const TypeInfo* t = typeInfo();
-  const OpSpec* spec = t ? t->FindOp(op, &arg) : nullptr;
-  if (!spec) return false;
-  spec->call(*this, arg);
+  const OpSpec* found = t ? t->FindOp(op, &arg) : nullptr;
+  if (!found) return false;
+  found->call(*this, arg);
   return true;
 }
 

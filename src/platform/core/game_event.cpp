@@ -35,19 +35,19 @@ void FieldCodec<GameEvent>::Read(GameEvent& v, const json& j, LoadContext& ctx) 
     if (!go) throw FieldError(where + "no object at path '" + path + "' in this file");
     std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
     Behaviour* target = nullptr;
-    const OpSpec* spec = nullptr;
+    const OpSpec* found = nullptr;
     for (const auto& b : go->behaviours()) {
       const TypeInfo* info = b->typeInfo();
       if (!info || (!type.empty() && info->name != type)) continue;
-      if (const OpSpec* s = info->FindOp(op)) { target = b.get(); spec = s; break; }
+      if (const OpSpec* s = info->FindOp(op)) { target = b.get(); found = s; break; }
     }
     if (!target)
       throw FieldError(where + "no behaviour on '" + path + "' has the operation '" + op + "'");
     GameEvent::Binding binding{target, op, false, {}};
     if (e.contains("arg")) {
-      if (!spec->takesArg) throw FieldError(where + "operation '" + op + "' takes no argument");
+      if (!found->takesArg) throw FieldError(where + "operation '" + op + "' takes no argument");
       try {
-        binding.arg = spec->parseArg(e["arg"], ctx);
+        binding.arg = found->parseArg(e["arg"], ctx);
       } catch (const FieldError& err) {
         throw FieldError(where + "arg: " + err.what());
       }

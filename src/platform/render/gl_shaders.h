@@ -93,8 +93,8 @@ void main() {
   vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uCameraPos - vWorld);
   vec3 h = normalize(toEye + uToLight);
-  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vMaterial.x : 0.0;
-  vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * spec * shade;
+  float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vMaterial.x : 0.0;
+  vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * specular * shade;
   vec3 color = mix(lit, base.rgb, clamp(vMaterial.y, 0.0, 1.0));
   color = mix(color, uFogColor, FogAmount(length(uCameraPos - vWorld)));
   fragColor = vec4(color, base.a);
