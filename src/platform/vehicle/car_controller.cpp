@@ -270,7 +270,10 @@ void CarController::PlaceWheelModels() {
   for (int i = 0; i < 4 && i < static_cast<int>(wheelModels.size()); ++i) {
     GameObject* model = wheelModels[i].get();
     if (!model) continue;
+    // Placing a wheel recomputes its ray and clears its contact flag; the contact of the last step stands.
+    bool inContact = rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
     rt->vehicle->updateWheelTransform(i, false);
+    rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = inContact;
     const btTransform& t = rt->vehicle->getWheelInfo(i).m_worldTransform;
     model->transform().SetPositionAndRotation(ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
   }

@@ -16,6 +16,15 @@ TEST_F(VehicleTest, CarSettlesOnItsWheelsAndStaysPut) {
   EXPECT_GT(glm::dot(car->transform().up(), glm::vec3(0, 1, 0)), 0.99f);
 }
 
+TEST_F(VehicleTest, WheelModelsFollowTheWheelsWithoutHidingTheirGroundContact) {
+  Ground();
+  CarController* car = Car("Car", {0, 1.2f, 0});
+  for (int i = 0; i < 4; ++i) car->wheelModels.push_back(world.CreateObject("Wheel " + std::to_string(i), car->gameObject()));
+  Seconds(3);
+  EXPECT_EQ(car->wheelsOnGround(), 4);
+  EXPECT_LT(car->wheelModels[0]->transform().position().y, car->transform().position().y + 0.5f);
+}
+
 TEST_F(VehicleTest, FullThrottleReachesAPlausibleTopSpeedAndBrakingStopsTheCar) {
   Ground(2000);
   CarController* car = Car("Car", {0, 1.2f, -900});
