@@ -1,0 +1,85 @@
+// Whole-game runs of the built executable with the bot at the controls: every kind of level is played to
+// a result with no human, and a player who stands still and declines every recovery offer loses.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "e2e/run_game.h"
+
+namespace rb::e2e {
+namespace {
+
+struct Choice {
+  const char* name;
+  int mode, environment, level;
+};
+
+void Store(const std::string& dataDir, const Choice& c) {
+  const std::vector<std::pair<std::string, int>> prefs{
+      {"SelectedMode", c.mode}, {"SelectedEnvironment", c.environment},
+      {"SelectedLevelWRTEnv" + std::to_string(c.environment), c.level}};
+  for (const auto& [key, value] : prefs) {
+    GameRun r = RunGame({"--data-dir", dataDir, "prefs", "set", key, "int", std::to_string(value)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+}
+
+class AutoplayRun : public ::testing::TestWithParam<Choice> {};
+
+TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
+  const Choice& c = GetParam();
+  const std::string data = TempDir(std::string("autoplay_") + c.name);
+  Store(data, c);
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
+                       "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  ASSERT_TRUE(s.is_object()) << r.out;
+  EXPECT_EQ(s["scene"], "GamePlay");
+  EXPECT_EQ(s["mode"], c.mode);
+  EXPECT_EQ(s["environment"], c.environment);
+  ASSERT_FALSE(s["target"].is_null()) << "no level was built";
+  const bool won = s["won"].get<bool>(), failed = s["failed"].get<bool>();
+  EXPECT_TRUE(won != failed) << s.dump();
+  if (won) {
+    EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>());
+  }
+  EXPECT_LT(s["sim_seconds"].get<double>(), 900.0) << "ran out of time without a result";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRun, ::testing::Values(
+    Choice{"FirstArcadeLevel", 0, 0, 0}, Choice{"ArcadeWithTheBoss", 0, 2, 0}, Choice{"Survival", 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With the same seed the bot replays the same game.
+TEST(AutoplayReplay, SameSeedSameResult) {
+  auto run = [](const std::string& name) {
+    GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "600",
+                         "--seed", "7", "--data-dir", TempDir(name)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.Summary();
+  };
+  const nlohmann::json a = run("replay_a"), b = run("replay_b");
+  EXPECT_EQ(a, b);
+}
+
+TEST(IdlePlayer, StandingStillAndDecliningEveryOfferLosesTheLevel) {
+  const std::string data = TempDir("idle");
+  const std::string script = data + "/decline.json";
+  {
+    std::ofstream f(script);
+    f << "{\"steps\": [";
+    for (int i = 1; i <= 400; ++i)
+      f << (i > 1 ? "," : "") << "{\"time\": " << i << ", \"click\": \"/Canvas/Recover Health Panel/Decline Button\"}";
+    f << "]}";
+  }
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--until-result", "--seconds", "400", "--script", script,
+                       "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  EXPECT_TRUE(s.value("failed", false)) << s.dump();
+  EXPECT_FALSE(s.value("won", true));
+}
+
+}  // namespace
+}  // namespace rb::e2e
