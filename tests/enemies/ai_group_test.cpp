@@ -311,6 +311,27 @@ INSTANTIATE_TEST_SUITE_P(Flags, EnemyWeaponsTest, ::testing::Values(
     WeaponsCase{"MissilesOnly", false, true}, WeaponsCase{"Both", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An enemy without a death event counts against the allowance but holds no slot and cannot hold up the
+// group's completion.
+TEST_F(AIGroupTest, EnemyWithoutDeathEventTakesNoSlotAndDoesNotBlockCompletion) {
+  AIGroup* g = AddGroup("Group", {0, 0, -60}, [&](AIGroup& a) {
+    a.m_Prefabs = {Template("templates/enemies/wreck.json"), Template("templates/enemies/dummy_A.json")};
+    a.m_IsSequntial = true;
+    a.maxObjectsToInstantiate = 2;
+    a.m_MaxCountAtATime = 1;
+    a.m_SpawnInterval = 0;
+    a.initialWaitTimeToStart = 0;
+  });
+  int completions = 0;
+  g->onAiGroupTaskCompletetion.AddListener([&] { ++completions; });
+  Frames(3);
+  EXPECT_EQ(g->maxObjectsToInstantiate, 0) << "the wreck left its slot free for the next one";
+  ASSERT_EQ(g->m_AliveAgents.size(), 1u);
+  EXPECT_EQ(g->m_AliveAgents[0]->gameObject()->name, "DummyA");
+  Kill(g->m_AliveAgents[0]->gameObject());
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(AIGroupTest, SpawnsNothingWhileSpawningIsOffOrAfterTheAllowance) {
   AIGroup* off = AddGroup("Off", {0, 0, -60}, [](AIGroup& a) {
     a.initialWaitTimeToStart = 0;
