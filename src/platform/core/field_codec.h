@@ -2,7 +2,10 @@
 // Readers of behaviour and asset fields from content JSON, one per C++ field type. A package may add its
 // own by specialising FieldCodec<T> with Read (throwing FieldError on bad input) and, for types that can
 // point into a template, Remap.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -185,23 +188,29 @@ FieldSpec<C> Field(std::string name, M C::*member) {
   return f;
 }
 
+// Reads the keys of a JSON object into a record by its field list; unknown keys are errors, except those
+// the caller handles itself (`skip`).
 template <class S>
-struct FieldCodec<S, std::enable_if_t<HasStructFields<S>::value>> {
-  static void Read(S& v, const json& j, LoadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected an object, got " + JsonKind(j));
-    const auto& fields = StructFields<S>::Get();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const FieldSpec<S>* f = nullptr;
-      for (const auto& c : fields)
-        if (c.name == it.key()) f = &c;
-      if (!f) throw FieldError("unknown field '" + it.key() + "'");
-      try {
-        f->read(v, it.value(), ctx);
-      } catch (const FieldError& e) {
-        throw FieldError(it.key() + ": " + e.what());
-      }
+void ReadRecordFields(S& v, const json& j, LoadContext& ctx, const std::vector<FieldSpec<S>>& fields,
+                      std::initializer_list<std::string_view> skip = {}) {
+  if (!j.is_object()) throw FieldError("expected an object, got " + JsonKind(j));
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
+    const FieldSpec<S>* f = nullptr;
+    for (const auto& c : fields)
+      if (c.name == it.key()) f = &c;
+    if (!f) throw FieldError("unknown field '" + it.key() + "'");
+    try {
+      f->read(v, it.value(), ctx);
+    } catch (const FieldError& e) {
+      throw FieldError(it.key() + ": " + e.what());
     }
   }
+}
+
+template <class S>
+struct FieldCodec<S, std::enable_if_t<HasStructFields<S>::value>> {
+  static void Read(S& v, const json& j, LoadContext& ctx) { ReadRecordFields(v, j, ctx, StructFields<S>::Get()); }
   static void Remap(S& v, const RemapTable& t) {
     for (const auto& f : StructFields<S>::Get())
       if (f.remap) f.remap(v, t);

@@ -275,18 +275,7 @@ void rb::FieldCodec<rb::ParticleSettings>::Read(rb::ParticleSettings& v, const r
       throw FieldError("preset: unknown preset '" + it->get<std::string>() + "'; expected one of " + names);
     }
   }
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "preset") continue;
-    const FieldSpec<ParticleSettings>* f = nullptr;
-    for (const auto& c : SettingsFields())
-      if (c.name == it.key()) f = &c;
-    if (!f) throw FieldError("unknown field '" + it.key() + "'");
-    try {
-      f->read(v, it.value(), ctx);
-    } catch (const FieldError& e) {
-      throw FieldError(it.key() + ": " + e.what());
-    }
-  }
+  ReadRecordFields(v, j, ctx, SettingsFields(), {"preset"});  // the preset's values, then the changes
   if (v.maxParticles < 0 || v.burst < 0 || v.rate < 0)
     throw FieldError("rate, burst and maxParticles cannot be negative");
   if (v.lifetime.x <= 0 || v.lifetime.y <= 0) throw FieldError("lifetime must be above 0 seconds");
