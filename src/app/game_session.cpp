@@ -1,5 +1,7 @@
 #include "app/game_session.h"
 
+#include <iostream>
+
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 
@@ -24,6 +26,15 @@ std::unique_ptr<World> StartWorld(const AppOptions& options) {
     throw StartError("scene '" + options.scene + "' cannot be loaded: " + e.what());
   }
   return world;
+}
+
+std::unique_ptr<World> StartWorldOrExplain(const AppOptions& options) {
+  try {
+    return StartWorld(options);
+  } catch (const StartError& e) {
+    std::cerr << "ramblast: " << e.what() << "\n";
+    return nullptr;
+  }
 }
 
 }  // namespace rb::app

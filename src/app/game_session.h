@@ -15,5 +15,7 @@ class StartError : public std::runtime_error {
 };
 
 std::unique_ptr<World> StartWorld(const AppOptions& options);
+// The same, but a failure is written to standard error as the player should read it and gives nullptr.
+std::unique_ptr<World> StartWorldOrExplain(const AppOptions& options);
 
 }  // namespace rb::app

@@ -20,13 +20,8 @@ bool LevelHasResult(const nlohmann::json& summary) {
 
 int RunHeadless(AppOptions& options) {
   options.run.headless = true;
-  std::unique_ptr<World> world;
-  try {
-    world = StartWorld(options);
-  } catch (const StartError& e) {
-    std::cerr << "ramblast: " << e.what() << "\n";
-    return kExitCannotStart;
-  }
+  std::unique_ptr<World> world = StartWorldOrExplain(options);
+  if (!world) return kExitCannotStart;
   const double dt = options.run.frameSeconds;
   long frames = options.frames;
   if (frames < 0) {

@@ -45,13 +45,8 @@ int RunWindowed(AppOptions& options) {
     return kNoDisplay;
   }
   options.run.headless = false;
-  std::unique_ptr<World> world;
-  try {
-    world = StartWorld(options);
-  } catch (const StartError& e) {
-    std::cerr << "ramblast: " << e.what() << "\n";
-    return kExitCannotStart;
-  }
+  std::unique_ptr<World> world = StartWorldOrExplain(options);
+  if (!world) return kExitCannotStart;
   RenderSystem* render = world->GetSystem<RenderSystem>();
   if (!render || !render->AttachWindow(*window, &why)) {
     std::cerr << "ramblast: the scene cannot be drawn: " << (render ? why : "no renderer installed") << "\n";
