@@ -4,8 +4,14 @@
 #include <cmath>
 
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace rb::ui {
+
+void Canvas::OnEnable() {
+  if (UiSystem* ui = UiSystem::Of(world())) ui->AddCanvas(this);
+}
 
 float Canvas::ScaleFor(glm::ivec2 screen) const {
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;

@@ -32,6 +32,8 @@ class Canvas : public Behaviour {
   float matchWidthOrHeight = 1;  // 0: keep the width, 1: keep the height
   int sortingOrder = 0;          // canvases with a higher order are drawn over, and take the pointer first
 
+  void OnEnable() override;
+
   // Window pixels per canvas unit for a window of this size.
   float ScaleFor(glm::ivec2 screen) const;
   // The canvas size in canvas units for a window of this size.

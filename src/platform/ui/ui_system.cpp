@@ -60,6 +60,13 @@ std::optional<glm::vec2> ToLocal(const Placement& p, glm::vec2 screen) {
 UiSystem::UiSystem(World& world, const RunOptions& options) : world_(world), headless_(options.headless) {
   if (auto* input = world.GetSystem<InputSystem>())
     input->SetClickRouter([this](GameObject& target) { return Click(target); });
+  for (Canvas* c : world.FindObjectsOfType<Canvas>(true)) AddCanvas(c);  // those shown before this system
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+  for (const auto& c : canvases_)
+    if (c.get() == canvas) return;
+  canvases_.emplace_back(canvas);
 }
 
 // The world destroys its systems in turn, so by now the input system may be gone: Shutdown, which runs
@@ -79,9 +86,10 @@ void UiSystem::Layout() {
   items_.clear();
   index_.clear();
   const glm::ivec2 screen = screenSize();
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   std::vector<Canvas*> canvases;
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && !HasCanvasAbove(*c->gameObject())) canvases.push_back(c);
+  for (const auto& ref : canvases_)
+    if (Canvas* c = ref.get(); c->isActiveAndEnabled() && !HasCanvasAbove(*c->gameObject())) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : canvases) {

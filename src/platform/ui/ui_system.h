@@ -50,6 +50,8 @@ class UiSystem : public WorldSystem {
 
   // Lays out every canvas now (the frame does this before routing and before drawing).
   void Layout();
+  // Canvases make themselves known when they are shown, so a frame need not search the scene for them.
+  void AddCanvas(Canvas* canvas);
   // Where an object was placed by the last layout (nullptr if it is not on a shown canvas).
   const Placement* PlacementOf(const GameObject& object) const;
   // The object's bounds in window pixels.
@@ -83,6 +85,7 @@ class UiSystem : public WorldSystem {
   std::vector<Selectable*> Focusable() const;
 
   World& world_;
+  std::vector<Ref<Canvas>> canvases_;  // every canvas seen, in the order they were first shown
   glm::ivec2 screen_{1280, 720};
   bool headless_;
   std::vector<Item> items_;  // in drawing order
