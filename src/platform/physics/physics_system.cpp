@@ -664,15 +664,16 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                  float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+// One ray through the world: every hit in order of distance, or only the nearest.
+std::vector<RaycastHit> PhysicsSystem::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                               uint32_t layerMask, QueryTriggers triggers, bool all) {
   float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return {};
   Sync();
   RayCollector cb;
   cb.mask = layerMask;
   cb.triggers = triggers == QueryTriggers::Collide;
-  cb.all = true;
+  cb.all = all;
   cb.from = rb::ToBt(origin);
   cb.to = rb::ToBt(origin + direction / len * std::min(maxDistance, 1e6f));
   cb.m_collisionFilterGroup = group::Query;
@@ -682,22 +683,16 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin, const
   return cb.hits;
 }
 
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                  float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+  return CastRay(origin, direction, maxDistance, layerMask, triggers, true);
+}
+
 std::optional<RaycastHit> PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
-  float len = glm::length(direction);
-  if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return std::nullopt;
-  Sync();
-  RayCollector cb;
-  cb.mask = layerMask;
-  cb.triggers = triggers == QueryTriggers::Collide;
-  cb.all = false;
-  cb.from = rb::ToBt(origin);
-  cb.to = rb::ToBt(origin + direction / len * std::min(maxDistance, 1e6f));
-  cb.m_collisionFilterGroup = group::Query;
-  cb.m_collisionFilterMask = -1;
-  state_->dynamics.rayTest(cb.from, cb.to, cb);
-  if (cb.hits.empty()) return std::nullopt;
-  return cb.hits.front();
+  std::vector<RaycastHit> hits = CastRay(origin, direction, maxDistance, layerMask, triggers, false);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
 }
 
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,

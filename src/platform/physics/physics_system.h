@@ -93,6 +93,8 @@ class PhysicsSystem : public WorldSystem {
   PhysicsWorldState& state() { return *state_; }
 
  private:
+  std::vector<RaycastHit> CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                  uint32_t layerMask, QueryTriggers triggers, bool all);
   void PreStep();
   void DeliverContacts();
   World& world_;
