@@ -27,7 +27,7 @@ class Sprite {
   }
   // A picture file; throws std::runtime_error naming the file when it cannot be read or decoded.
   static std::shared_ptr<Sprite> LoadFile(const std::string& path);
-  // A plain picture of one colour (for tests and placeholders drawn by code).
+  // A plain picture of one colour (for tests and for blocks of colour drawn by code).
   static std::shared_ptr<Sprite> Solid(int width, int height, uint32_t rgba);
 
   int width() const { return image_.width; }
