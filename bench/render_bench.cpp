@@ -73,8 +73,8 @@ Scene Build(int vehicles, bool pip, bool headless = false) {
     c->SetRect(0.375f, 0.6f, 0.25f, 0.25f);
     c->depth = 1;
   }
-  const char* kinds[] = {"templates/demo_vehicles/sedan.json", "templates/demo_vehicles/truck.json",
-                         "templates/demo_vehicles/buggy.json"};
+  const char* kinds[] = {"templates/vehicle_bodies/sedan.json", "templates/vehicle_bodies/truck.json",
+                         "templates/vehicle_bodies/buggy.json"};
   for (int i = 0; i < vehicles; ++i) {
     auto t = w.content().LoadTemplate(kinds[i % 3]);
     GameObject* v = w.Instantiate(*t, glm::vec3((i % 10 - 4.5f) * 6.0f, 0, (i / 10) * 8.0f),
