@@ -12,6 +12,7 @@
 #include "platform/core/run_summary.h"
 #include "platform/weapons/damage.h"
 #include "platform/weapons/weapon_controller.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -25,12 +26,14 @@ struct BootstrapCase {
   int introShown;          // cut-scene started (-1: none)
   int coinSetShown;        // coins-mode coin set shown (-1: none)
   bool freeModeObjectsHidden;
+  const char* errorLine = nullptr;  // the error line the case logs, if any
 };
 
 class Bootstrap : public LevelTest, public ::testing::WithParamInterface<BootstrapCase> {};
 
 TEST_P(Bootstrap, BuildsTheLevelOfTheStoredModeAndEnvironment) {
   const BootstrapCase& c = GetParam();
+  if (c.errorLine) rb::test::ExpectErrorLine(c.errorLine);
   StartLevel(c.choice);
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   ASSERT_NE(registry, nullptr);
@@ -77,12 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false},
         BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false},
         // A stored level past the environment's templates builds nothing, but the intro still starts.
-        BootstrapCase{"ArcadeLevelPastTheList", {0, 1, 2, 0}, nullptr, 1, -1, false}),
+        BootstrapCase{"ArcadeLevelPastTheList", {0, 1, 2, 0}, nullptr, 1, -1, false,
+                      "no level template for environment 1, level 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Level : public LevelTest {};
 
 TEST_F(Level, ChosenVehicleIsSpawnedAndAVehicleNumberWithoutTemplateSpawnsNone) {
+  rb::test::ExpectErrorLine("no player vehicle template for vehicle 5");
   StartLevel({0, 0, 0, 1});
   ASSERT_TRUE(GameObjectsContainer::Instance()->playerGameObject);
   EXPECT_EQ(GameObjectsContainer::Instance()->playerGameObject->name, "CarB");

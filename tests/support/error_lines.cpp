@@ -1,0 +1,68 @@
+#include "support/error_lines.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace rb::test {
+namespace {
+
+// Keeps the error lines logged while a test runs (from any thread).
+struct ErrorSink : spdlog::sinks::base_sink<std::mutex> {
+  std::vector<std::string> lines;
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (msg.level >= spdlog::level::err) lines.emplace_back(msg.payload.data(), msg.payload.size());
+  }
+  void flush_() override {}
+  std::vector<std::string> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(lines, {});
+  }
+};
+
+std::vector<std::string>& Expected() {
+  static std::vector<std::string> pieces;
+  return pieces;
+}
+
+class ErrorLineListener : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    Expected().clear();
+    sink_ = std::make_shared<ErrorSink>();
+    spdlog::default_logger()->sinks().push_back(sink_);
+  }
+  // Runs before the result printer (end events go to the listeners in reverse order), so a failure
+  // raised here shows as the test's own.
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    for (const std::string& line : sink_->Take()) {
+      const bool expected = std::any_of(Expected().begin(), Expected().end(),
+                                        [&](const std::string& p) { return line.find(p) != std::string::npos; });
+      EXPECT_TRUE(expected) << "unexpected error line: " << line
+                            << "\n(a test that means to provoke it says so with ExpectErrorLine)";
+    }
+    sink_.reset();
+    Expected().clear();
+  }
+
+ private:
+  std::shared_ptr<ErrorSink> sink_;
+};
+
+}  // namespace
+
+void ExpectErrorLine(std::string piece) { Expected().push_back(std::move(piece)); }
+
+void InstallErrorLineCheck() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ErrorLineListener);
+}
+
+}  // namespace rb::test
