@@ -98,8 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Crashes, RamBandsTest, ::testing::Values(
     RamCase{"SideAt90", 90, 25, 25, 20, 5, 17, 8, "GOOD HIT", "GoodHit"},
     // Head-on at 150° with 3: 0.9 → 0 and 0.45 → 0.
     RamCase{"HeadOnAt150", 150, 3, 3, 20, 5, 0, 0, "BAD HIT", "BadHit"},
-    // Band edges: 60° is a side hit, 120° a head-on one.
+    // Band edges from both sides: up to 60° a rear-end hit, from 60° a side hit, from 120° a head-on one.
+    RamCase{"RearEndTo59", 59.5f, 10, 10, 20, 5, 10, 5, "MAX DAMAGE", "Perfect"},
     RamCase{"SideFrom60", 60, 10, 10, 20, 5, 7, 3, "GOOD HIT", "GoodHit"},
+    RamCase{"SideTo119", 119.5f, 10, 10, 20, 5, 7, 3, "GOOD HIT", "GoodHit"},
     RamCase{"HeadOnFrom120", 120, 10, 10, 20, 5, 3, 1, "BAD HIT", "BadHit"},
     // Equal speeds: both count as the slower and deal half; nobody gets a rating.
     RamCase{"EqualSpeeds", 10, 40, 30, 15, 15, 20, 15, nullptr, nullptr},
