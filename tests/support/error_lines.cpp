@@ -46,8 +46,9 @@ class ErrorLineListener : public ::testing::EmptyTestEventListener {
     for (const std::string& line : sink_->Take()) {
       const bool expected = std::any_of(Expected().begin(), Expected().end(),
                                         [&](const std::string& p) { return line.find(p) != std::string::npos; });
-      EXPECT_TRUE(expected) << "unexpected error line: " << line
-                            << "\n(a test that means to provoke it says so with ExpectErrorLine)";
+      if (!expected)
+        ADD_FAILURE() << "unexpected error line: " << line
+                      << "\n(a test that means to provoke it says so with ExpectErrorLine)";
     }
     sink_.reset();
     Expected().clear();
