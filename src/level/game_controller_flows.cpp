@@ -6,6 +6,7 @@
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
 #include "level/level_type.h"
+#include "level/ui_objects_container.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
@@ -30,6 +31,20 @@ void HideAiGroupsBelow(rb::GameObject& o) {
 }
 }  // namespace
 
+// A result panel must never come up under another panel: the recovery and respawn offers close first, and
+// the flow runs at full speed rather than at the offer's 1 %. After a win the recovery flag stays as the
+// win flow found it (the offer's own handlers read it); after a loss the offer is over.
+void GameController::CloseOffersOverThePlay() {
+  GameStateHandler* state = GameStateHandler::Instance();
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  if (state && state->recoveryHealthPanelPopUpFlag) {
+    if (registry) SetShown(registry->ui.recoverHealthPannel, false);
+    time().SetTimeScale(1);
+    if (state->isLevelFailedCalledFlag) state->recoveryHealthPanelPopUpFlag = false;
+  }
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->respawnPanel, false);
+}
+
 void GameController::LevelWin() { StartRoutine(LevelWinRoutine()); }
 
 rb::Routine GameController::LevelWinRoutine() {
@@ -41,10 +56,7 @@ rb::Routine GameController::LevelWinRoutine() {
   UI& ui = registry->ui;
 
   PlaySfx("LevelWin");
-  if (state->recoveryHealthPanelPopUpFlag) {
-    SetShown(ui.recoverHealthPannel, false);
-    time().SetTimeScale(1);
-  }
+  CloseOffersOverThePlay();
   SetShown(ui.mainMenuButton, false);
   SetShown(ui.retryButton, false);
   SetShown(ui.nextButton, false);
@@ -92,6 +104,7 @@ void GameController::LevelFail() {
   GameStateHandler* state = GameStateHandler::Instance();
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   if (state) state->isLevelFailedCalledFlag = true;
+  CloseOffersOverThePlay();
   if (registry) {
     SetShown(registry->ui.gamePlayHud, false);
     if (LevelController* level = registry->levelController.get()) HideAiGroupsBelow(*level->gameObject());

@@ -20,6 +20,10 @@ constexpr int kHealthRecoveryReward = 5;
 
 // Back to play: full speed, the controls back, the offer closed.
 void CloseOffer(rb::World& world, GameStateHandler* state) {
+  if (PlayerSupplies* supplies = PlayerSupplies::Instance(); supplies && state && !state->isLevelWinCalledFlag) {
+    supplies->CloseRecoveryOffer();
+    return;
+  }
   world.time().SetTimeScale(1.0f);
   if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
     SetShown(registry->ui.recoverHealthPannel, false);
@@ -39,6 +43,7 @@ void CloseOffer(rb::World& world, GameStateHandler* state) {
 void HealthRecoveryPannel::OnEnable() {
   time().SetTimeScale(0.0f);
   if (health3DModel) health3DModel->SetActive(true);
+  SetShown(useKitButton, PlayerPrefsHandler::HealthCount() >= 1);
   _time = kCountdownSeconds;
   if (timerText) timerText->SetText(std::to_string(_time));
   StartRoutine(Countdown());
@@ -80,6 +85,7 @@ using ramblast::HealthRecoveryPannel;
 REGISTER_BEHAVIOUR(HealthRecoveryPannel,
     Field("health3DModel", &HealthRecoveryPannel::health3DModel),
     Field("timerText", &HealthRecoveryPannel::timerText),
+    Field("useKitButton", &HealthRecoveryPannel::useKitButton),
     Field("_time", &HealthRecoveryPannel::_time),
     Op("HealthRecoveryCallBack", &HealthRecoveryPannel::HealthRecoveryCallBack),
     Op("CancelHealthFill", &HealthRecoveryPannel::CancelHealthFill))

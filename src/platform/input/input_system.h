@@ -108,9 +108,10 @@ class InputSystem : public WorldSystem {
   void ClearAxisOverride(const std::string& name);
 
   // ---- named buttons ----
-  // Game buttons bound to keys, mouse and pad buttons: "Fire" (Space, Left Ctrl, pad right shoulder, right
-  // trigger), "Missile" (M, pad Y), "Nitro" (Left Shift, pad X), "Brake" (S/Down handled by the axis; pad B),
-  // "Handbrake" (X, pad B), "Submit" (Return, pad A), "Cancel" (Escape, pad B), "Pause" (Escape, P, pad Start).
+  // Game buttons bound to keys, mouse and pad buttons: "Fire" (Space, Left Ctrl, pad right shoulder), "Missile" (M, Right Ctrl, pad Y), "Nitro" (Left Shift, N, pad X), "Brake" (B, pad left
+  // shoulder, left trigger; S/Down brake through the "Vertical" axis), "Handbrake" (H, pad B), "Repair"
+  // (R, pad Back), "Submit" (Return, pad A), "Cancel" (Escape, Backspace, pad B), "Pause" (Escape, P, pad
+  // Start). On-screen buttons name these as their shortcut (see ui::Button).
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;

@@ -201,6 +201,7 @@ Selectable* UiSystem::SelectableAt(glm::vec2 windowPos) const {
 void UiSystem::BeginFrame() {
   Layout();
   Route();
+  RouteShortcuts();
   Navigate();
   RefreshTints();  // the states the routing has just changed
 }
@@ -335,6 +336,50 @@ void UiSystem::Route() {
   });
 }
 
+// Shortcuts act as a finger on the button's centre: it takes the press only where a finger would land on it.
+void UiSystem::RouteShortcuts() {
+  auto* input = world_.GetSystem<InputSystem>();
+  if (!input) return;
+  auto reachable = [&](Button* b) {
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    auto r = ScreenRectOf(*b->gameObject());
+    return r && SelectableAt(r->centre()) == b;
+  };
+  auto release = [&](size_t i, bool over) {
+    Ref<Button> target = shortcutCaptures_[i].target;
+    shortcutCaptures_.erase(shortcutCaptures_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Button* b = target.get()) b->PointerUp(over);
+  };
+  // Held buttons: let go when the input is, let go without a click when the button went out of reach.
+  for (size_t i = shortcutCaptures_.size(); i-- > 0;) {
+    ShortcutCapture& c = shortcutCaptures_[i];
+    Button* b = c.target.get();
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) {
+      Ref<Button> gone = c.target;
+      shortcutCaptures_.erase(shortcutCaptures_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (Button* held = gone.get()) held->PointerCancel();
+    } else if (!input->GetButton(c.input)) {
+      release(i, reachable(b));
+    }
+  }
+  // New presses: the frontmost reachable button of each input pressed this frame.
+  std::vector<std::string> taken;
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    for (auto* b : it->object->GetComponents<Button>()) {
+      if (b->shortcut.empty() || !input->GetButtonDown(b->shortcut)) continue;
+      if (std::find(taken.begin(), taken.end(), b->shortcut) != taken.end()) continue;
+      bool held = std::any_of(shortcutCaptures_.begin(), shortcutCaptures_.end(),
+                              [&](const ShortcutCapture& c) { return c.input == b->shortcut; });
+      if (held || !reachable(b)) continue;
+      taken.push_back(b->shortcut);
+      const Placement* pl = PlacementOf(*b->gameObject());
+      shortcutCaptures_.push_back({b->shortcut, b});
+      b->PointerDown(pl->rect.centre(), pl->rect);
+      // A tap (pressed and let go within the frame) is a whole click now.
+      if (!input->GetButton(b->shortcut)) release(shortcutCaptures_.size() - 1, reachable(b));
+    }
+}
+
 std::string UiSystem::Click(GameObject& target) {
   if (!target.activeInHierarchy()) return "it is hidden";
   Layout();
@@ -364,6 +409,7 @@ std::string UiSystem::Click(GameObject& target) {
 void UiSystem::SceneChanged(Scene&) {
   SetFocus(nullptr);
   captures_.clear();
+  shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
 }
@@ -393,6 +439,7 @@ void UiSystem::Shutdown() {
   if (auto* input = world_.GetSystem<InputSystem>()) input->SetClickRouter(nullptr);
   renderer_.reset();
   captures_.clear();
+  shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
 }

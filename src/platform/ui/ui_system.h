@@ -80,6 +80,7 @@ class UiSystem : public WorldSystem {
   };
   void Visit(GameObject& object, const Placement& parent, const Rect& parentRect);
   void Route();
+  void RouteShortcuts();
   void Navigate();
   void RefreshTints();
   std::vector<Selectable*> Focusable() const;
@@ -95,6 +96,11 @@ class UiSystem : public WorldSystem {
     Ref<Selectable> target;
   };
   std::vector<Capture> captures_;
+  struct ShortcutCapture {
+    std::string input;
+    Ref<Button> target;
+  };
+  std::vector<ShortcutCapture> shortcutCaptures_;  // buttons held down by their shortcut
   Ref<Selectable> focus_;
   std::unique_ptr<UiRenderer> renderer_;
   bool rendererFailed_ = false;

@@ -212,6 +212,12 @@ void CarController::FixedUpdate() {
   const float fwd = forwardSpeed();
   const float kmh = std::abs(fwd);
 
+  // A body at rest may have been put to sleep (Bullet does that to resting bodies, and rebuilding a body
+  // resets its activation); a sleeping chassis ignores the wheels' forces. Whatever the driver asks for
+  // wakes it, so a parked car always answers the pedals and the wheel.
+  if ((throttle > 0 || brake > 0 || steer != 0 || controls.handbrake || controls.boost) && !rt.chassis->isActive())
+    rt.chassis->activate(true);
+
   // Nitro: drains while boost and throttle are applied above 5, recovers without boost.
   boosting_ = controls.boost && throttle > 0 && nitroGauge > 5;
   if (boosting_) nitroGauge = std::max(0.0f, nitroGauge - nitroDrainPerSecond * dt);

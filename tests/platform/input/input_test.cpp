@@ -102,7 +102,13 @@ TEST(Input, NamedButtonsReadEveryDeviceBoundToThem) {
   f.Frame();
   EXPECT_TRUE(f.input->GetButtonDown("Nitro"));
   EXPECT_FALSE(f.input->GetButton("Fire"));
-  f.input->InjectPadAxis(PadAxis::TriggerRight, 0.9f);
+  f.input->InjectPadAxis(PadAxis::TriggerRight, 0.9f);  // the gas pedal, not the gun
+  f.Frame();
+  EXPECT_FALSE(f.input->GetButton("Fire"));
+  f.input->InjectPadAxis(PadAxis::TriggerLeft, 0.9f);
+  f.Frame();
+  EXPECT_TRUE(f.input->GetButton("Brake"));
+  f.input->InjectPadButton(PadButton::RightShoulder, true);
   f.Frame();
   EXPECT_TRUE(f.input->GetButton("Fire"));
   f.input->BindButton("Fire", {{Key::F}, {MouseButton::Left}, {}, {}});
