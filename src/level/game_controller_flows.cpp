@@ -6,6 +6,7 @@
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
 #include "level/level_type.h"
+#include "level/time_scale_layers.h"
 #include "level/ui_objects_container.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
@@ -39,7 +40,7 @@ void GameController::CloseOffersOverThePlay() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   if (state && state->recoveryHealthPanelPopUpFlag) {
     if (registry) SetShown(registry->ui.recoverHealthPannel, false);
-    time().SetTimeScale(1);
+    world().timeScales().Release(time_layer::kRecoveryOffer);
     if (state->isLevelFailedCalledFlag) state->recoveryHealthPanelPopUpFlag = false;
   }
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->respawnPanel, false);
@@ -78,7 +79,7 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.levelWinEffectsContainer, false);
   SetShown(registry->playerGameObject, false);
   state->isLevelWinCalledFlag = true;
-  time().SetTimeScale(kWonTimeScale);
+  world().timeScales().Hold(time_layer::kResult, kWonTimeScale);
   if (!state->isLevelFailedCalledFlag) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
     const int env = PlayerPrefsHandler::SelectedEnvironment();
@@ -132,11 +133,11 @@ rb::Routine GameController::LevelFailRoutine() {
     case LevelType::FreeMode:
     case LevelType::CashMode:
       SetShown(ui.gameOverSurvivalMode, true);
-      time().SetTimeScale(1);
+      world().timeScales().Hold(time_layer::kResult, 1);
       break;
     case LevelType::ArcadeMode:
       SetShown(ui.gameOverPanel, true);
-      time().SetTimeScale(0);  // the wait below never ends in arcade mode; nothing follows it
+      world().timeScales().Hold(time_layer::kResult, 0);  // the wait below never ends in arcade mode; nothing follows it
       break;
     default:
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/game_controller.h"
+#include "level/time_scale_layers.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
@@ -247,7 +248,7 @@ TEST_F(Flow, AWinClosesTheRecoveryOfferAndRunsAtFullSpeed) {
   StartLevel({0, 0, 0, 0});
   Find("/Canvas/RecoverHealth")->SetActive(true);
   state().recoveryHealthPanelPopUpFlag = true;
-  world().time().SetTimeScale(0.01f);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, 0.01f);
   for (int i = 0; i < 3; ++i) gc().EnemyKilled();
   EXPECT_FALSE(Shown("/Canvas/RecoverHealth"));
   EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);

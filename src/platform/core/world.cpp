@@ -408,6 +408,7 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
     added.push_back(r.get());
     AttachRoot(*active_, std::move(r));
   }
+  timeScales_.Clear();  // the old scene's pauses and slow motions went with it
   for (GameObject* o : added) RefreshActive(*o);
   for (auto& s : systems_) s.system->SceneChanged(*active_);
 }

@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
+#include "platform/core/time_scale_requests.h"
 
 namespace rb {
 
@@ -54,6 +55,8 @@ class World {
 
   const RunOptions& options() const { return options_; }
   Time& time() { return time_; }
+  // The features' requests that decide the time scale (see time_scale_requests.h).
+  TimeScaleRequests& timeScales() { return timeScales_; }
   Random& random() { return random_; }
   ContentLibrary& content() { return content_; }
   RoutineScheduler& routines() { return routines_; }
@@ -148,6 +151,7 @@ class World {
 
   RunOptions options_;
   Time time_;
+  TimeScaleRequests timeScales_{time_};
   Random random_;
   ContentLibrary content_;
   RoutineScheduler routines_;
