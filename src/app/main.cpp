@@ -85,7 +85,9 @@ int Main(int argc, char** argv) {
   cli.add_option("--content", o.run.contentDir, "content folder")->check(CLI::ExistingDirectory);
   cli.add_flag("--offline", o.run.offline, "make no network requests");
   cli.add_flag("--autoplay", o.run.autoplay, "a bot drives the player's vehicle and presses the buttons");
-  cli.add_flag("--until-result", o.run.untilResult, "with --headless: end the run once the level is won or lost");
+  cli.add_flag("--until-result", o.run.untilResult,
+               "with --headless: end the run once the level's result is settled (result panel and buttons up, "
+               "payout and progress stored)");
   cli.add_option("--script", o.run.scriptFile, "scripted input file")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.run.screenshotFile, "write a PNG of the window");
   cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(CLI::NonNegativeNumber);

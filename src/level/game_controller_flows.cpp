@@ -5,6 +5,7 @@
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_type.h"
 #include "level/ui_objects_container.h"
 #include "level/sounds.h"
@@ -79,7 +80,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(registry->playerGameObject, false);
   state->isLevelWinCalledFlag = true;
   time().SetTimeScale(kWonTimeScale);
-  if (!state->isLevelFailedCalledFlag) {
+  const bool panelShown = !state->isLevelFailedCalledFlag;
+  if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
     const int env = PlayerPrefsHandler::SelectedEnvironment();
     if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
@@ -95,6 +97,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.mainMenuButton, true);
   SetShown(ui.retryButton, true);
   SetShown(ui.nextButton, true);
+  if (stateRef && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
 }
 
 void GameController::RewardedAdCallBack() { UpdateCoins(AddCounter(totalReward, totalReward)); }
@@ -127,6 +131,7 @@ rb::Routine GameController::LevelFailRoutine() {
   SetShown(ui.levelFailEffectsContainer, false);
   SetShown(ui.filedToSurvivedTextGameObject, false);
   SetShown(ui.tryAgainTextGameObject, false);
+  bool panelShown = true;
   switch (static_cast<LevelType>(PlayerPrefsHandler::SelectedMode())) {
     case LevelType::SurvivalMode:
     case LevelType::FreeMode:
@@ -139,9 +144,12 @@ rb::Routine GameController::LevelFailRoutine() {
       time().SetTimeScale(0);  // the wait below never ends in arcade mode; nothing follows it
       break;
     default:
+      panelShown = false;
       break;
   }
   SetShown(ui.gamePlayHud, false);
+  if (GameStateHandler* state = GameStateHandler::Instance(); state && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
   co_await rb::WaitForSeconds(1.0f);
 }
 

@@ -6,15 +6,18 @@
 #include "frontend/number_text.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/level_result.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 namespace ramblast {
 
 void LevelWinHandler::OnEnable() {
   for (const auto* label : {&killsRewardText, &levelCompleteRewardText, &totalRewardText, &twoXRewardText})
     SetText(*label, "0");
+  counting_ = true;
   StartRoutine(CountUp());
 }
 
@@ -50,6 +53,14 @@ rb::Routine LevelWinHandler::CountUp() {
   for (const auto& b : buttonsToDisable) SetShown(b, true);
   PlayerPrefsHandler::SetCoins(AddCounter(PlayerPrefsHandler::Coins(), total));
   SetText(twoXRewardText, FloatText(2.0f * static_cast<float>(total)));
+  counting_ = false;
+  EndRunIfLevelResultSettled(world());
+}
+
+bool LevelWinHandler::AnyCounting(rb::World& world) {
+  for (const LevelWinHandler* h : world.FindObjectsOfType<LevelWinHandler>())
+    if (h->counting()) return true;
+  return false;
 }
 
 }  // namespace ramblast

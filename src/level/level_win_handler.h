@@ -10,6 +10,8 @@
 #include "platform/core/routine.h"
 #include "platform/ui/graphic.h"
 
+namespace rb { class World; }
+
 namespace ramblast {
 
 class LevelWinHandler : public rb::Behaviour {
@@ -24,10 +26,16 @@ class LevelWinHandler : public rb::Behaviour {
 
   void OnEnable() override;
 
+  // A count-up has begun and not yet paid (the result is not settled while one is counting).
+  bool counting() const { return counting_; }
+  static bool AnyCounting(rb::World& world);
+
  private:
   rb::Routine CountUp();
   rb::Routine Count(rb::Ref<rb::ui::Text> label, float total);
   rb::detail::WaitAwaiter Step() const;
+
+  bool counting_ = false;
 };
 
 }  // namespace ramblast

@@ -6,6 +6,7 @@
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_win_handler.h"
 #include "level/vehicle_damage.h"
 #include "level_test_support.h"
@@ -138,6 +139,23 @@ TEST_F(Flow, KillsInTheSameFrameAndAfterTheWinCountAndPayButStartNothing) {
   EXPECT_FALSE(state().isLevelFailedCalledFlag);
 }
 
+// With many kills the panel's count-up waits long enough to be still counting when the buttons come up.
+TEST_F(Flow, AWinIsSettledOnlyOnceItsButtonsAreUpAndTheCountUpHasPaid) {
+  StartLevel({0, 0, 0, 0});  // target 3
+  for (int i = 0; i < 80; ++i) gc().EnemyKilled();
+  const int paidByTheFlow = 80 * kRewardPerKill + 80 * 2000 + 5000;
+  FramesUntil([&] { return Shown("/Canvas/NextButton"); });
+  ASSERT_TRUE(Shown("/Canvas/NextButton"));
+  EXPECT_TRUE(LevelWinHandler::AnyCounting(world()));
+  EXPECT_FALSE(IsLevelResultSettled(world()));
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow);
+  FramesUntil([&] { return IsLevelResultSettled(world()); }, 2000);
+  EXPECT_TRUE(IsLevelResultSettled(world()));
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+  EXPECT_EQ(PlayerPrefsHandler::LevelsCompleted(), 1);
+  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 2);
+}
+
 struct ProgressCase {
   const char* name;
   int unlocked;  // stored unlocked count of environment 1 before the win
@@ -221,8 +239,10 @@ TEST_P(Fail, PlayerDeathRunsTheFailFlowOfItsMode) {
   EXPECT_TRUE(Shown("/Canvas/TryAgain"));
   Frames(118);
   EXPECT_FALSE(Shown(c.panel));
+  EXPECT_FALSE(IsLevelResultSettled(world()));
   Frames(3);  // 2 s more
   EXPECT_TRUE(Shown(c.panel));
+  EXPECT_TRUE(IsLevelResultSettled(world()));
   EXPECT_FALSE(Shown(c.notShown));
   EXPECT_FALSE(Shown("/Canvas/FailedToSurvive"));
   EXPECT_FALSE(Shown("/Canvas/TryAgain"));
