@@ -4,6 +4,7 @@
 #include "frontend/scene_loader.h"
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
+#include "level/level_win_handler.h"
 #include "level/prefabs_container.h"
 #include "level/respawn_player.h"
 #include "level/ui_objects_container.h"
@@ -43,13 +44,16 @@ void GameController::ResumeButtonPressed() {
   }
 }
 
+// The buttons that leave the level settle the win panel's count-up first, so leaving early loses nothing.
 void GameController::RestartButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   time().SetTimeScale(1);
   LoadThroughLoadingScreen(world().activeSceneName());
 }
 
 // The stored level goes up by one but never past the last template of the stored environment.
 void GameController::NextButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   PlayerPrefsHandler::SetSelectedLevelWRTEnv(PlayerPrefsHandler::SelectedLevelWRTEnv() + 1);
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
@@ -70,6 +74,7 @@ void GameController::LevelSkip() {
 
 // Straight to the menu: the loading panel shows, but not its progress.
 void GameController::MainMenuButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   time().SetTimeScale(1);
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->loadingPanel, true);
   world().LoadScene(std::string(GameStateHandler::Constants::mainMenuName));

@@ -156,6 +156,48 @@ TEST_F(Flow, AWinIsSettledOnlyOnceItsButtonsAreUpAndTheCountUpHasPaid) {
   EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 2);
 }
 
+// Leaving the win panel while its count-up still counts pays what it owes at once, and only once.
+struct LeaveCase {
+  const char* name;
+  void (GameController::*press)();
+};
+
+class LeaveWinPanel : public Flow, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveWinPanel, BeforeTheCountUpEndsPaysItOnce) {
+  StartLevel({0, 0, 0, 0});
+  for (int i = 0; i < 80; ++i) gc().EnemyKilled();
+  const int paidByTheFlow = 80 * kRewardPerKill + 80 * 2000 + 5000;
+  FramesUntil([&] { return Shown("/Canvas/NextButton"); });
+  ASSERT_TRUE(LevelWinHandler::AnyCounting(world()));
+  ASSERT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow);
+  rb::Ref<GameStateHandler> level(&state());
+  (gc().*GetParam().press)();
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+  EXPECT_FALSE(LevelWinHandler::AnyCounting(world()));
+  FramesUntil([&] { return !level; }, 600);
+  EXPECT_FALSE(level) << "the level was not left";
+  Frames(300);
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LeaveWinPanel,
+                         ::testing::Values(LeaveCase{"Next", &GameController::NextButtonPressed},
+                                           LeaveCase{"Restart", &GameController::RestartButtonPressed},
+                                           LeaveCase{"Menu", &GameController::MainMenuButtonPressed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A count-up that ended on its own is not paid again when the panel is left.
+TEST_F(Flow, LeavingAfterTheCountUpEndedPaysNothingMore) {
+  StartLevel({0, 0, 0, 0});
+  WinLevel();
+  FramesUntil([&] { return !LevelWinHandler::AnyCounting(world()); }, 2000);
+  const int coins = PlayerPrefsHandler::Coins();
+  gc().NextButtonPressed();
+  Frames(60);
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), coins);
+}
+
 struct ProgressCase {
   const char* name;
   int unlocked;  // stored unlocked count of environment 1 before the win
