@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/app_options.h"
+#include "app/content_location.h"
 #include "app/headless_driver.h"
 #include "platform/core/log.h"
 
@@ -38,22 +39,6 @@ bool RegisterSubcommand(std::string name, std::string description, SubcommandSet
 bool RegisterWindowDriver(WindowDriver driver) {
   TheWindowDriver() = std::move(driver);
   return true;
-}
-
-// The content folder when --content is not given: beside the working directory, beside the executable,
-// or one folder up from it (the build folders sit inside the checkout).
-std::string DefaultContentDir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  std::vector<fs::path> candidates{fs::current_path(ec) / "content"};
-  if (!exe.empty()) {
-    candidates.push_back(exe.parent_path() / "content");
-    candidates.push_back(exe.parent_path().parent_path() / "content");
-  }
-  for (const auto& c : candidates)
-    if (fs::is_directory(c / "scenes", ec)) return c.string();
-  return "content";
 }
 
 // A fresh folder for the demo's store under the temporary folder.
@@ -112,10 +97,20 @@ int Main(int argc, char** argv) {
   log::Configure(o.logLevel);
   const bool dataDirGiven = !o.run.dataDir.empty();
   if (!dataDirGiven) o.run.dataDir = DefaultDataDir();
-  if (o.run.contentDir.empty()) o.run.contentDir = DefaultContentDir();
 
   for (auto& [sub, run] : runners)
     if (sub->parsed()) return run();
+
+  if (o.run.contentDir.empty()) {
+    o.run.contentDir = FindContentDirOfThisExecutable();
+    if (o.run.contentDir.empty()) {
+      std::cerr << "ramblast: no content folder found; looked in:\n";
+      for (const auto& dir : ContentCandidatesOfThisExecutable()) std::cerr << "  " << dir.string() << "\n";
+      std::cerr << "give one with --content DIR\n";
+      return kExitCannotStart;
+    }
+  }
+  log::Info("content from '{}'", o.run.contentDir);
 
   if (!headless && TheWindowDriver()) {
     int rc = TheWindowDriver()(o);

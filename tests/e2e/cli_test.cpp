@@ -64,3 +64,18 @@ TEST(Cli, UnknownStartSceneStopsTheRun) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Nowhere"), std::string::npos) << r.err;
 }
+
+// A build folder anywhere on the machine, started from any folder, finds the content it was built from.
+TEST(Cli, AnExecutableOutsideTheCheckoutFindsItsContentFromAnyFolder) {
+  namespace fs = std::filesystem;
+  const std::string dir = TempDir("elsewhere");
+  fs::create_directories(dir + "/build");
+  fs::create_directories(dir + "/somewhere");
+  fs::copy_file(RAMBLAST_BINARY, dir + "/build/ramblast");
+  GameRun r = RunProgram(dir + "/build/ramblast", {"--headless", "--frames", "5", "--log-level", "info"},
+                         dir + "/somewhere");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("content from '" + ContentDir() + "'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.Summary()["frames"], 5) << r.out;
+  fs::remove_all(dir);
+}
