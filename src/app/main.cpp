@@ -61,6 +61,7 @@ int Main(int argc, char** argv) {
   o.run.contentDir.clear();
   bool headless = false;
   CLI::App cli{"Ramblast: vehicle combat. With no subcommand the game runs (in a window unless --headless)."};
+  cli.set_version_flag("--version", std::string("ramblast ") + RAMBLAST_VERSION, "print the version and exit");
   cli.add_flag("--headless", headless, "no window and no sound device; prints a JSON summary line at the end");
   auto* framesOpt = cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
@@ -88,7 +89,7 @@ int Main(int argc, char** argv) {
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     cli.exit(e);
