@@ -2,8 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-
-#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -11,6 +9,7 @@
 
 #include "app/app_options.h"
 #include "app/content_location.h"
+#include "app/demo_store.h"
 #include "app/headless_driver.h"
 #include "platform/core/log.h"
 
@@ -39,15 +38,6 @@ bool RegisterSubcommand(std::string name, std::string description, SubcommandSet
 bool RegisterWindowDriver(WindowDriver driver) {
   TheWindowDriver() = std::move(driver);
   return true;
-}
-
-// A fresh folder for the demo's store under the temporary folder.
-std::string DemoDataDir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec) / ("ramblast-demo-" + std::to_string(::getpid()));
-  fs::remove_all(dir, ec);
-  return dir.string();
 }
 
 std::string DefaultDataDir() {
@@ -124,12 +114,20 @@ int Main(int argc, char** argv) {
     o.run.autoplay = true;
     o.run.untilResult = true;
     o.scene = "GamePlay";
-    if (!dataDirGiven) o.run.dataDir = DemoDataDir();
+    if (!dataDirGiven) {
+      std::string why;
+      o.run.dataDir = MakeDemoDataDir(&why);
+      if (o.run.dataDir.empty()) {
+        std::cerr << "ramblast: the demo's store folder cannot be made: " << why << "\n";
+        return kExitCannotStart;
+      }
+    }
     if (o.frames < 0 && o.seconds < 0) o.seconds = 180;
     int rc = RunHeadless(o);
     if (!dataDirGiven) {
-      std::error_code ec;
-      std::filesystem::remove_all(o.run.dataDir, ec);
+      if (std::string why = RemoveDemoDataDir(o.run.dataDir); !why.empty())
+        std::cerr << "ramblast: the demo's store folder '" << o.run.dataDir << "' could not be removed: " << why
+                  << "\n";
     }
     return rc;
   }
