@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/content_location.h"
 #include "app/demo_store.h"
 #include "app/headless_driver.h"
+#include "app/number_arguments.h"
 #include "platform/core/log.h"
 
 namespace rb::app {
@@ -53,9 +55,12 @@ int Main(int argc, char** argv) {
   CLI::App cli{"Ramblast: vehicle combat. With no subcommand the game runs (in a window unless --headless)."};
   cli.set_version_flag("--version", std::string("ramblast ") + RAMBLAST_VERSION, "print the version and exit");
   cli.add_flag("--headless", headless, "no window and no sound device; prints a JSON summary line at the end");
-  auto* framesOpt = cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
-  cli.add_option("--seed", o.run.seed, "seed of the game's random generator");
+  constexpr long long kMaxInt = std::numeric_limits<int>::max();
+  auto* framesOpt =
+      cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(WholeNumber(kMaxInt));
+  cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(NonNegativeNumber())->excludes(framesOpt);
+  cli.add_option("--seed", o.run.seed, "seed of the game's random generator")
+      ->check(WholeNumber(std::numeric_limits<unsigned>::max()));
   cli.add_option("--scene", o.scene, "the scene to start in (default MainMenu)");
   cli.add_option("--data-dir", o.run.dataDir, "folder of the store (default $XDG_DATA_HOME/ramblast)");
   cli.add_option("--content", o.run.contentDir, "content folder")->check(CLI::ExistingDirectory);
@@ -66,7 +71,7 @@ int Main(int argc, char** argv) {
                "payout and progress stored)");
   cli.add_option("--script", o.run.scriptFile, "scripted input file")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.run.screenshotFile, "write a PNG of the window");
-  cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(WholeNumber(kMaxInt));
   cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
   cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
@@ -92,6 +97,13 @@ int Main(int argc, char** argv) {
   for (auto& [sub, run] : runners)
     if (sub->parsed()) return run();
 
+  const bool screenshot = !o.run.screenshotFile.empty();
+  if (headless && screenshot) {
+    std::cerr << "ramblast: --screenshot draws the window, and --headless has none; to draw without a display, "
+                 "leave out --headless and set SDL_VIDEODRIVER=offscreen\n";
+    return kExitBadArguments;
+  }
+
   if (o.run.contentDir.empty()) {
     o.run.contentDir = FindContentDirOfThisExecutable();
     if (o.run.contentDir.empty()) {
@@ -106,6 +118,11 @@ int Main(int argc, char** argv) {
   if (!headless && TheWindowDriver()) {
     int rc = TheWindowDriver()(o);
     if (rc != kNoDisplay) return rc;
+  }
+  if (!headless && screenshot) {
+    std::cerr << "ramblast: no display available, so --screenshot cannot draw; SDL_VIDEODRIVER=offscreen draws "
+                 "without one\n";
+    return kExitCannotStart;
   }
   if (!headless) {
     // No window here: show the game working anyway, with the bot playing the first arcade level.
