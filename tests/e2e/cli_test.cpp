@@ -26,6 +26,15 @@ TEST(Cli, SecondsAreFramesOfASixtiethAndTheSameSeedReplaysTheSameRun) {
   EXPECT_EQ(a.out, b.out);
 }
 
+TEST(Cli, ALevelRunSummaryHasEveryLevelField) {
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--frames", "30"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  for (const char* field : {"mode", "environment", "level", "vehicle", "kills", "target", "won", "failed", "coins"})
+    EXPECT_TRUE(s.contains(field)) << field << " missing from " << s.dump();
+  EXPECT_EQ(s["vehicle"], 0);  // a fresh store's vehicle
+}
+
 struct BadArgs {
   const char* what;
   std::vector<std::string> args;
