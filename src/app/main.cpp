@@ -58,7 +58,9 @@ int Main(int argc, char** argv) {
   constexpr long long kMaxInt = std::numeric_limits<int>::max();
   auto* framesOpt =
       cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(WholeNumber(kMaxInt));
-  cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(NonNegativeNumber())->excludes(framesOpt);
+  cli.add_option("--seconds", o.seconds, "headless: seconds to run")
+      ->check(NonNegativeNumber())
+      ->excludes(framesOpt);
   cli.add_option("--seed", o.run.seed, "seed of the game's random generator")
       ->check(WholeNumber(std::numeric_limits<unsigned>::max()));
   cli.add_option("--scene", o.scene, "the scene to start in (default MainMenu)");

@@ -113,7 +113,8 @@ TEST_P(CliNumbers, ABadNumberIsNamedBriefly) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CliNumbers,
     ::testing::Values(
-        NumberCase{"FramesAbc", {"--headless", "--frames", "abc"}, "--frames: expected a whole number from 0, got 'abc'"},
+        NumberCase{"FramesAbc", {"--headless", "--frames", "abc"},
+                   "--frames: expected a whole number from 0, got 'abc'"},
         NumberCase{"FramesFraction", {"--headless", "--frames", "2.5"}, "got '2.5'"},
         NumberCase{"FramesHuge", {"--headless", "--frames", "99999999999999"}, "too large (at most 2147483647)"},
         NumberCase{"SecondsWord", {"--headless", "--seconds", "soon"}, "--seconds: expected a number from 0"},
