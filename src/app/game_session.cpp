@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/content_errors.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 
@@ -12,7 +13,7 @@ std::unique_ptr<World> StartWorld(const AppOptions& options) {
   std::vector<std::string> errors = world->content().ValidateAll();
   if (!errors.empty()) {
     std::string all = "the content in '" + options.run.contentDir + "' is broken:";
-    for (const auto& e : errors) all += "\n  " + e;
+    for (const auto& e : FoldRepeatedErrors(errors)) all += "\n  " + e;
     throw StartError(all);
   }
   try {

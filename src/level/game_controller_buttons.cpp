@@ -4,6 +4,7 @@
 #include "frontend/scene_loader.h"
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
+#include "level/level_win_handler.h"
 #include "level/prefabs_container.h"
 #include "level/respawn_player.h"
 #include "level/time_scale_layers.h"
@@ -47,13 +48,16 @@ void GameController::ResumeButtonPressed() {
   }
 }
 
+// The buttons that leave the level settle the win panel's count-up first, so leaving early loses nothing.
 void GameController::RestartButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   world().timeScales().Clear();  // leaving the level: the next scene starts at 1
   LoadThroughLoadingScreen(world().activeSceneName());
 }
 
 // The stored level goes up by one but never past the last template of the stored environment.
 void GameController::NextButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   PlayerPrefsHandler::SetSelectedLevelWRTEnv(PlayerPrefsHandler::SelectedLevelWRTEnv() + 1);
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
@@ -74,6 +78,7 @@ void GameController::LevelSkip() {
 
 // Straight to the menu: the loading panel shows, but not its progress.
 void GameController::MainMenuButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   world().timeScales().Clear();
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->loadingPanel, true);
   world().LoadScene(std::string(GameStateHandler::Constants::mainMenuName));

@@ -5,6 +5,7 @@
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_type.h"
 #include "level/time_scale_layers.h"
 #include "level/ui_objects_container.h"
@@ -80,7 +81,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(registry->playerGameObject, false);
   state->isLevelWinCalledFlag = true;
   world().timeScales().Hold(time_layer::kResult, kWonTimeScale);
-  if (!state->isLevelFailedCalledFlag) {
+  const bool panelShown = !state->isLevelFailedCalledFlag;
+  if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
     const int env = PlayerPrefsHandler::SelectedEnvironment();
     if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
@@ -96,6 +98,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.mainMenuButton, true);
   SetShown(ui.retryButton, true);
   SetShown(ui.nextButton, true);
+  if (stateRef && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
 }
 
 void GameController::RewardedAdCallBack() { UpdateCoins(AddCounter(totalReward, totalReward)); }
@@ -128,6 +132,7 @@ rb::Routine GameController::LevelFailRoutine() {
   SetShown(ui.levelFailEffectsContainer, false);
   SetShown(ui.filedToSurvivedTextGameObject, false);
   SetShown(ui.tryAgainTextGameObject, false);
+  bool panelShown = true;
   switch (static_cast<LevelType>(PlayerPrefsHandler::SelectedMode())) {
     case LevelType::SurvivalMode:
     case LevelType::FreeMode:
@@ -140,9 +145,12 @@ rb::Routine GameController::LevelFailRoutine() {
       world().timeScales().Hold(time_layer::kResult, 0);  // the wait below never ends in arcade mode; nothing follows it
       break;
     default:
+      panelShown = false;
       break;
   }
   SetShown(ui.gamePlayHud, false);
+  if (GameStateHandler* state = GameStateHandler::Instance(); state && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
   co_await rb::WaitForSeconds(1.0f);
 }
 

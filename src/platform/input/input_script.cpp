@@ -195,16 +195,38 @@ void InputScript::Press(InputSystem& input, const ScriptStep& s, bool down) {
   }
 }
 
+// A held click is a finger of its own put down on the object's middle and kept there until its release,
+// so the object sees what a finger does (pressed, held, let go over it) and other input goes on meanwhile.
+void InputScript::PressClick(InputSystem& input, const ScriptStep& s, GameObject& target, const Fail& fail) {
+  if (heldClicks_.contains(s.name)) return fail("'" + s.name + "' is pressed already");
+  if (!input.pressPointFinder()) return fail("no user interface to press '" + s.name + "'");
+  glm::vec2 at{0, 0};
+  if (std::string why = input.pressPointFinder()(target, at); !why.empty())
+    return fail("press on '" + s.name + "': " + why);
+  const long long finger = kFirstScriptFinger + nextFinger_++;
+  input.InjectTouch(finger, at, true);
+  heldClicks_[s.name] = HeldClick{finger, at};
+}
+
+void InputScript::ReleaseClick(InputSystem& input, const ScriptStep& s, const Fail& fail) {
+  auto held = heldClicks_.find(s.name);
+  if (held == heldClicks_.end()) return fail("'" + s.name + "' is not pressed (no press step before this release)");
+  input.InjectTouch(held->second.finger, held->second.at, false);
+  heldClicks_.erase(held);
+}
+
 void InputScript::Run(InputSystem& input, const ScriptStep& s, int frame) {
-  auto fail = [&](const std::string& why) {
+  const Fail fail = [&](const std::string& why) {
     std::string line = "step " + std::to_string(&s - steps_.data()) + " (frame " + std::to_string(frame) + "): " + why;
     log::Warn("input script '{}': {}", source_, line);
     errors_.push_back(std::move(line));
   };
   switch (s.kind) {
     case ScriptStep::Kind::Click: {
+      if (s.action == ScriptStep::Action::Release) return ReleaseClick(input, s, fail);
       GameObject* target = FindByPath(input.world(), s.name);
       if (!target) return fail("no object at '" + s.name + "'");
+      if (s.action == ScriptStep::Action::Press) return PressClick(input, s, *target, fail);
       if (!input.clickRouter()) return fail("no user interface to click '" + s.name + "'");
       std::string why = input.clickRouter()(*target);
       if (!why.empty()) fail("click on '" + s.name + "': " + why);

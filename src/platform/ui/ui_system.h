@@ -62,6 +62,9 @@ class UiSystem : public WorldSystem {
 
   // A click on an object, as scripted input does it. Returns "" when it landed, else why not.
   std::string Click(GameObject& target);
+  // Where a finger would press the object (its middle, in window pixels): "" when it can be pressed there,
+  // else why not, as for Click.
+  std::string PressPoint(GameObject& target, glm::vec2& at);
 
   // The button or slider that has the keyboard and gamepad focus (nullptr: none).
   Selectable* focused() const { return focus_.get(); }
@@ -78,6 +81,8 @@ class UiSystem : public WorldSystem {
     const Graphic* graphic;  // may be null for objects that only hold others
     Placement placement;
   };
+  // The button or slider of `target` and the middle of it on screen, or why it cannot be pressed.
+  std::string Aim(GameObject& target, Selectable*& sel, const Placement*& pl, glm::vec2& at);
   void Visit(GameObject& object, const Placement& parent, const Rect& parentRect);
   void Route();
   void RouteShortcuts();
