@@ -1,7 +1,7 @@
 #pragma once
 // The engine's state for one run: scenes, clocks, the random generator, routines, deferred calls, systems.
 // A test creates a World and destroys it; everything the game keeps class-wide reads through live
-// references, so nothing of one world leaks into the next.
+// references or is reset when a World is created (class_wide.h), so nothing of one world leaks into the next.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -134,7 +134,6 @@ class World {
   void JoinPhases(Behaviour& b);
   void LeavePhases(Behaviour& b);
   void RunStarts();
-  void Dispatch(int phaseIndex);
   void DestroyNow(GameObject& object);
   void DestroyBehaviourNow(Behaviour& b);
   void FinishBehaviour(Behaviour& b);

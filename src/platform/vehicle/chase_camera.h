@@ -7,6 +7,7 @@
 //
 //   { "type": "ChaseCamera", "distance": 6.5, "height": 2.4, "minimumFieldOfView": 55, "maximumFieldOfView": 72 }
 #include "platform/core/behaviour.h"
+#include "platform/core/enum_range.h"
 #include "platform/core/event.h"
 
 namespace rb {
@@ -51,3 +52,5 @@ class ChaseCamera : public Behaviour {
 };
 
 }  // namespace rb
+
+RB_ENUM_RANGE(rb::ChaseMode, rb::ChaseMode::ThirdPerson, rb::ChaseMode::Fixed)

@@ -61,7 +61,7 @@ FieldSpec<S> CheckedField(std::string name, M S::*member, Pred ok, std::string r
 template <>
 struct FieldCodec<LauncherKind, void> {
   static void Read(LauncherKind& v, const json& j, LoadContext&) {
-    if (!j.is_number_integer() || (j.get<int>() != 0 && j.get<int>() != 1))
+    if (!j.is_number_integer() || (j != 0 && j != 1))
       throw FieldError("expected 0 (machine gun) or 1 (missile), got " + j.dump());
     v = static_cast<LauncherKind>(j.get<int>());
   }
