@@ -34,7 +34,7 @@ int RunHeadless(AppOptions& options) {
     if (options.run.untilResult && LevelHasResult(BuildRunSummary(*world))) break;
   }
   std::cout << BuildRunSummary(*world).dump() << std::endl;
-  return kExitOk;
+  return EndWorld(std::move(world), kExitOk);
 }
 
 }  // namespace rb::app
