@@ -5,6 +5,7 @@
 #include "app/content_errors.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
+#include "platform/store/store_system.h"
 
 namespace rb::app {
 
@@ -36,6 +37,16 @@ std::unique_ptr<World> StartWorldOrExplain(const AppOptions& options) {
     std::cerr << "ramblast: " << e.what() << "\n";
     return nullptr;
   }
+}
+
+int EndWorld(std::unique_ptr<World> world, int rc) {
+  const StoreSystem* store = world ? StoreSystem::Of(world.get()) : nullptr;
+  std::shared_ptr<const StoreExitReport> report = store ? store->exitReport() : nullptr;
+  world.reset();
+  if (!report || report->lostChanges == 0) return rc;
+  std::cerr << "ramblast: " << report->lostChanges << " changes to the game's progress could not be saved in '"
+            << report->path << "' (" << report->reason << ") and are lost\n";
+  return rc == kExitOk ? kExitChangesLost : rc;
 }
 
 }  // namespace rb::app

@@ -28,7 +28,7 @@ int RunHeadless(AppOptions& options) {
   }
   for (long i = 0; i < frames && !world->quitRequested(); ++i) world->Frame(dt);
   std::cout << BuildRunSummary(*world).dump() << std::endl;
-  return kExitOk;
+  return EndWorld(std::move(world), kExitOk);
 }
 
 }  // namespace rb::app

@@ -98,7 +98,7 @@ int RunWindowed(AppOptions& options) {
     window->SwapBuffers();
     if (world->quitRequested()) break;
   }
-  world.reset();  // systems shut down (the store commits) while the GL context still exists
+  rc = EndWorld(std::move(world), rc);  // systems shut down (the store commits) while the GL context exists
   window.reset();
   return rc;
 }
