@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace rb::ui {
@@ -78,6 +79,11 @@ UiSystem::~UiSystem() = default;
 UiSystem* UiSystem::Of(World& world) { return world.GetSystem<UiSystem>(); }
 
 glm::ivec2 UiSystem::screenSize() const {
+  if (auto* render = world_.GetSystem<RenderSystem>()) {
+    int w = 0, h = 0;
+    render->WindowSize(w, h);
+    if (w > 0 && h > 0) return {w, h};
+  }
   if (auto* input = world_.GetSystem<InputSystem>()) return input->screenSize();
   return screen_;
 }

@@ -44,7 +44,8 @@ class UiSystem : public WorldSystem {
   ~UiSystem() override;
   static UiSystem* Of(World& world);
 
-  // The window size the canvases are laid out for: the input system's, or this when there is none.
+  // The window size the canvases are laid out for, asked afresh every frame so that every resize and full
+  // screen switch reaches them: the drawn window's, else the input system's, else the one set here.
   glm::ivec2 screenSize() const;
   void SetScreenSize(glm::ivec2 size) { screen_ = size; }
 
