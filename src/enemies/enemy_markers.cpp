@@ -62,11 +62,13 @@ EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec
   out.position = {(r.x + vp.x * r.width) * size.x, (r.y + vp.y * r.height) * size.y};
   out.inside = vp.z > camera.nearClipPlane && out.position.x >= margin && out.position.x <= size.x - margin &&
                out.position.y >= margin && out.position.y <= size.y - margin;
-  // Across the view, a point in front and one behind the camera both lie toward (x, y) of the camera's
-  // own axes: in front that is where the picture shows it, behind it is the way to turn.
+  // A point in front lies toward (x, y) of the camera's own axes from the picture's centre. One behind
+  // the camera is shown at the bottom, toward the side the player must turn to, and straight down when it
+  // is right behind (its height above the camera must not send the arrow up).
   const rb::Transform& t = camera.transform();
   const glm::vec3 local = glm::inverse(t.rotation()) * (point - t.position());
-  const glm::vec2 across(local.x, local.y);
+  glm::vec2 across(local.x, local.y);
+  if (local.z <= 0) across.y = std::min(local.y, 0.0f) + local.z;
   const float length = glm::length(across);
   out.toward = length > 1e-4f ? across / length : glm::vec2(0.0f, -1.0f);
   return out;

@@ -48,7 +48,7 @@ class EnemyMarkers : public rb::Behaviour {
 
   // Where a world point is on screen for a camera, in canvas units of a canvas of `canvasSize`; and
   // whether it lies inside the screen less `margin`. `toward` is the unit direction on screen from the
-  // screen's centre toward the point, also for a point behind the camera.
+  // screen's centre toward the point; for a point behind the camera, down and to the side to turn to.
   struct ScreenPlace {
     glm::vec2 position{0.0f};
     glm::vec2 toward{0.0f, -1.0f};
