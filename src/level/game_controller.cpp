@@ -1,12 +1,14 @@
 // The game controller: registration, the level bootstrap, kills and coins.
 #include "level/game_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
 #include "level/level_type.h"
 #include "level/prefabs_container.h"
+#include "level/ui_objects_container.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
@@ -70,36 +72,81 @@ void GameController::Bootstrap() {
   };
 
   const int mode = PlayerPrefsHandler::SelectedMode();
+  const int storedEnv = PlayerPrefsHandler::SelectedEnvironment();
+  const bool levelMode = mode >= 0 && mode <= static_cast<int>(LevelType::CashMode) &&
+                         static_cast<LevelType>(mode) != LevelType::FreeMode;
+  if (mode < 0 || mode > static_cast<int>(LevelType::CashMode)) {
+    // Nothing sensible to build: the player is told and taken back to choose again.
+    PlayerPrefsHandler::SetSelectedMode(0);
+    CannotPlay("The saved game mode (" + std::to_string(mode) + ") does not exist.");
+  } else if (levelMode && !IsEnvironment(storedEnv)) {
+    PlayerPrefsHandler::SetSelectedEnvironment(0);
+    CannotPlay("The saved environment (" + std::to_string(storedEnv) + ") does not exist.");
+  }
   switch (static_cast<LevelType>(mode)) {
     case LevelType::ArcadeMode:
     case LevelType::CashMode: {
-      const int env = PlayerPrefsHandler::SelectedEnvironment();
+      const int env = storedEnv;
       if (!IsEnvironment(env)) break;
-      const int level = PlayerPrefsHandler::SelectedLevelWRTEnv();
       const auto* list = prefabs ? prefabs->LevelsOfEnvironment(env) : nullptr;
-      build(list ? PrefabsContainer::At(*list, level) : nullptr,
-            "environment " + std::to_string(env) + ", level " + std::to_string(level));
+      if (list) FallBackToAPlayableLevel(env, static_cast<int>(list->size()));
+      const int level = PlayerPrefsHandler::SelectedLevelWRTEnv();
+      if (!build(list ? PrefabsContainer::At(*list, level) : nullptr,
+                 "environment " + std::to_string(env) + ", level " + std::to_string(level)))
+        CannotPlay("Level " + std::to_string(level + 1) + " of environment " + std::to_string(env + 1) +
+                   " cannot be built.");
       if (static_cast<LevelType>(mode) == LevelType::CashMode && env < static_cast<int>(registry->CoinsModeCoins.size()))
         SetShown(registry->CoinsModeCoins[static_cast<size_t>(env)], true);
       StartCutScene(env);
       break;
     }
     case LevelType::SurvivalMode: {
-      const int env = PlayerPrefsHandler::SelectedEnvironment();
+      const int env = storedEnv;
       if (!IsEnvironment(env)) break;
-      build(prefabs ? PrefabsContainer::At(prefabs->survivalModeLevels, env) : nullptr,
-            "survival in environment " + std::to_string(env));
+      if (!build(prefabs ? PrefabsContainer::At(prefabs->survivalModeLevels, env) : nullptr,
+                 "survival in environment " + std::to_string(env)))
+        CannotPlay("Survival in environment " + std::to_string(env + 1) + " cannot be built.");
       StartCutScene(env);
       break;
     }
     case LevelType::FreeMode:
-      build(prefabs ? prefabs->freeMode.get() : nullptr, "free mode");
+      if (!build(prefabs ? prefabs->freeMode.get() : nullptr, "free mode")) CannotPlay("Free mode cannot be built.");
       for (const auto& o : registry->gameObjectsToDisableInFreeMode) SetShown(o, false);
       break;
     default:
       break;  // no such mode: only the scenery
   }
   SetShown(registry->environment, true);
+  if (!registry->playerGameObject && !cannotPlay_) CannotPlay("The vehicle could not be placed in the level.");
+}
+
+// A stored level past the environment's list (or below it) plays the newest level the player has opened
+// there instead, and the store says so from now on: a bad store must never make the game unplayable.
+void GameController::FallBackToAPlayableLevel(int env, int count) {
+  const int stored = PlayerPrefsHandler::SelectedLevelWRTEnv();
+  if (count == 0 || (stored >= 0 && stored < count)) return;
+  const int newest = std::clamp(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) - 1, 0, count - 1);
+  rb::log::Error("the saved level {} of environment {} does not exist (it has {}); playing level {}", stored, env,
+                 count, newest);
+  PlayerPrefsHandler::SetSelectedLevelWRTEnv(newest);
+}
+
+// The player is never left in an empty world: the reason shows on its panel, and the game goes back to the
+// menu by itself after a few seconds (or at once with the panel's button).
+void GameController::CannotPlay(const std::string& reason) {
+  if (cannotPlay_) return;
+  cannotPlay_ = true;
+  rb::log::Error("the level cannot be played: {}", reason);
+  if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) SetShown(registry->ui.gamePlayHud, false);
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->vehicleControlsCanvas, false);
+  SetText(cannotPlayText, reason);
+  SetShown(cannotPlayPanel, true);
+  StartRoutine(BackToMenuAfterAWhile());
+}
+
+rb::Routine GameController::BackToMenuAfterAWhile() {
+  co_await rb::WaitForSecondsRealtime(kCannotPlaySeconds);
+  MainMenuButtonPressed();
 }
 
 void GameController::Start() {
@@ -171,6 +218,8 @@ REGISTER_BEHAVIOUR(GameController,
     Field("otherObjectToOff", &GameController::otherObjectToOff),
     Field("rewardAmount", &GameController::rewardAmount),
     Field("totalReward", &GameController::totalReward),
+    Field("cannotPlayPanel", &GameController::cannotPlayPanel),
+    Field("cannotPlayText", &GameController::cannotPlayText),
     Op("StartCutScene", &GameController::StartCutScene),
     Op("UpdateCoins", &GameController::UpdateCoins),
     Op("EnemyKilled", &GameController::EnemyKilled),

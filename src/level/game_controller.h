@@ -33,6 +33,10 @@ class GameController : public rb::Behaviour, public rb::Singleton<GameController
   ObjectRef otherObjectToOff; // hidden by ObjectToOff
   int32_t rewardAmount = 0;   // coins paid for every enemy kill
   int32_t totalReward = 0;    // coin reward of the level win (set by the win flow)
+  // Shown when the stored choices cannot be built into a level, with the reason; then back to the menu.
+  ObjectRef cannotPlayPanel;
+  TextRef cannotPlayText;
+  static constexpr float kCannotPlaySeconds = 5.0f;  // real seconds before the menu comes back by itself
 
   static GameController* Instance();
 
@@ -71,13 +75,18 @@ class GameController : public rb::Behaviour, public rb::Singleton<GameController
 
  private:
   void Bootstrap();
+  void FallBackToAPlayableLevel(int env, int levelCount);
+  void CannotPlay(const std::string& reason);
+  rb::Routine BackToMenuAfterAWhile();
   rb::Routine CutSceneRoutine(int sceneNo);
+  void CloseOffersOverThePlay();
   rb::Routine LevelWinRoutine();
   rb::Routine LevelFailRoutine();
   // Shows the loading panel and has its SceneLoader load the scene.
   void LoadThroughLoadingScreen(const std::string& sceneName);
 
   bool bootstrapped_ = false;
+  bool cannotPlay_ = false;
 };
 
 }  // namespace ramblast

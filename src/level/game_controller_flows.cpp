@@ -5,7 +5,10 @@
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_type.h"
+#include "level/time_scale_layers.h"
+#include "level/ui_objects_container.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
@@ -30,6 +33,20 @@ void HideAiGroupsBelow(rb::GameObject& o) {
 }
 }  // namespace
 
+// A result panel must never come up under another panel: the recovery and respawn offers close first, and
+// the flow runs at full speed rather than at the offer's 1 %. After a win the recovery flag stays as the
+// win flow found it (the offer's own handlers read it); after a loss the offer is over.
+void GameController::CloseOffersOverThePlay() {
+  GameStateHandler* state = GameStateHandler::Instance();
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  if (state && state->recoveryHealthPanelPopUpFlag) {
+    if (registry) SetShown(registry->ui.recoverHealthPannel, false);
+    world().timeScales().Release(time_layer::kRecoveryOffer);
+    if (state->isLevelFailedCalledFlag) state->recoveryHealthPanelPopUpFlag = false;
+  }
+  if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->respawnPanel, false);
+}
+
 void GameController::LevelWin() { StartRoutine(LevelWinRoutine()); }
 
 rb::Routine GameController::LevelWinRoutine() {
@@ -41,10 +58,7 @@ rb::Routine GameController::LevelWinRoutine() {
   UI& ui = registry->ui;
 
   PlaySfx("LevelWin");
-  if (state->recoveryHealthPanelPopUpFlag) {
-    SetShown(ui.recoverHealthPannel, false);
-    time().SetTimeScale(1);
-  }
+  CloseOffersOverThePlay();
   SetShown(ui.mainMenuButton, false);
   SetShown(ui.retryButton, false);
   SetShown(ui.nextButton, false);
@@ -66,8 +80,9 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.levelWinEffectsContainer, false);
   SetShown(registry->playerGameObject, false);
   state->isLevelWinCalledFlag = true;
-  time().SetTimeScale(kWonTimeScale);
-  if (!state->isLevelFailedCalledFlag) {
+  world().timeScales().Hold(time_layer::kResult, kWonTimeScale);
+  const bool panelShown = !state->isLevelFailedCalledFlag;
+  if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
     const int env = PlayerPrefsHandler::SelectedEnvironment();
     if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
@@ -83,6 +98,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.mainMenuButton, true);
   SetShown(ui.retryButton, true);
   SetShown(ui.nextButton, true);
+  if (stateRef && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
 }
 
 void GameController::RewardedAdCallBack() { UpdateCoins(AddCounter(totalReward, totalReward)); }
@@ -92,6 +109,7 @@ void GameController::LevelFail() {
   GameStateHandler* state = GameStateHandler::Instance();
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   if (state) state->isLevelFailedCalledFlag = true;
+  CloseOffersOverThePlay();
   if (registry) {
     SetShown(registry->ui.gamePlayHud, false);
     if (LevelController* level = registry->levelController.get()) HideAiGroupsBelow(*level->gameObject());
@@ -114,21 +132,25 @@ rb::Routine GameController::LevelFailRoutine() {
   SetShown(ui.levelFailEffectsContainer, false);
   SetShown(ui.filedToSurvivedTextGameObject, false);
   SetShown(ui.tryAgainTextGameObject, false);
+  bool panelShown = true;
   switch (static_cast<LevelType>(PlayerPrefsHandler::SelectedMode())) {
     case LevelType::SurvivalMode:
     case LevelType::FreeMode:
     case LevelType::CashMode:
       SetShown(ui.gameOverSurvivalMode, true);
-      time().SetTimeScale(1);
+      world().timeScales().Hold(time_layer::kResult, 1);
       break;
     case LevelType::ArcadeMode:
       SetShown(ui.gameOverPanel, true);
-      time().SetTimeScale(0);  // the wait below never ends in arcade mode; nothing follows it
+      world().timeScales().Hold(time_layer::kResult, 0);  // the wait below never ends in arcade mode; nothing follows it
       break;
     default:
+      panelShown = false;
       break;
   }
   SetShown(ui.gamePlayHud, false);
+  if (GameStateHandler* state = GameStateHandler::Instance(); state && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
   co_await rb::WaitForSeconds(1.0f);
 }
 

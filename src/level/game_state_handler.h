@@ -24,9 +24,14 @@ class GameStateHandler : public rb::Behaviour, public rb::Singleton<GameStateHan
   bool isNosAvailable = false;             // the nitro button is held
   bool ShootBulletInputFlag = false;       // the bullet button is held
   bool ShootMissileInputFlag = false;      // the missile button is held
+  // A press of a fire button asks for one shot even when it is let go before the weapon's next chance to
+  // fire (a tap): the shooting step fires it once the weapon is ready and lowers the request.
+  bool bulletShotRequested = false;
+  bool missileShotRequested = false;
   int32_t totalEnimiesToKill = 0;          // the kill target, set by the level when it is built
   bool isLevelWinCalledFlag = false;       // the win flow has begun
   bool isLevelFailedCalledFlag = false;    // the fail flow has begun
+  bool isResultPanelShown = false;         // the flow has put up its result panel and buttons (level_result.h)
   bool recoveryHealthPanelPopUpFlag = false;  // the health-recovery offer is open
 
   // A later duplicate destroys its whole object (at the end of the frame).

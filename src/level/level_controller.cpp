@@ -19,8 +19,15 @@ void LevelController::Awake() {
     rb::log::Error("level '{}': no GameObjectsContainer in the scene, no player vehicle spawned", gameObject()->name);
   } else {
     const int vehicle = PlayerPrefsHandler::PlayerSelected();
-    const rb::Template* tmpl =
-        registry->prefabsContainer ? PrefabsContainer::At(registry->prefabsContainer->playerPrefabs, vehicle) : nullptr;
+    const auto* vehicles = registry->prefabsContainer ? &registry->prefabsContainer->playerPrefabs : nullptr;
+    const rb::Template* tmpl = vehicles ? PrefabsContainer::At(*vehicles, vehicle) : nullptr;
+    if (!tmpl && vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle)) {
+      // A stored vehicle the game does not have: the free one, which every player owns, drives instead.
+      rb::log::Error("level '{}': no player vehicle {}; driving vehicle {} instead", gameObject()->name, vehicle,
+                     kFreeVehicle);
+      PlayerPrefsHandler::SetPlayerSelected(kFreeVehicle);
+      tmpl = PrefabsContainer::At(*vehicles, kFreeVehicle);
+    }
     if (!tmpl) {
       rb::log::Error("level '{}': no player vehicle template for vehicle {}", gameObject()->name, vehicle);
     } else {

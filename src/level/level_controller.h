@@ -1,7 +1,7 @@
 #pragma once
 // The root behaviour of every level template. When the template instance is created it spawns the chosen
 // player vehicle at its spawn pose and publishes the level's kill target; it also holds the win and fail
-// conditions of the level.
+// conditions of the level. A stored vehicle the game has no template for falls back to the free vehicle 0.
 #include <cstdint>
 
 #include "platform/core/behaviour.h"
@@ -11,6 +11,8 @@ namespace ramblast {
 
 class LevelController : public rb::Behaviour {
  public:
+  static constexpr int32_t kFreeVehicle = 0;  // owned by every player
+
   rb::Ref<rb::GameObject> playerPosition;  // spawn pose of the player vehicle (an object of the template)
   int32_t tagetkill = 0;                   // kill target of the level
 

@@ -4,6 +4,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/time_scale_layers.h"
 #include "persistence/data_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
@@ -20,7 +21,11 @@ constexpr int kHealthRecoveryReward = 5;
 
 // Back to play: full speed, the controls back, the offer closed.
 void CloseOffer(rb::World& world, GameStateHandler* state) {
-  world.time().SetTimeScale(1.0f);
+  if (PlayerSupplies* supplies = PlayerSupplies::Instance(); supplies && state && !state->isLevelWinCalledFlag) {
+    supplies->CloseRecoveryOffer();
+    return;
+  }
+  world.timeScales().Release(time_layer::kRecoveryOffer);
   if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
     SetShown(registry->ui.recoverHealthPannel, false);
     SetShown(registry->ui.playerControlsPanel, true);
@@ -37,8 +42,9 @@ void CloseOffer(rb::World& world, GameStateHandler* state) {
 }  // namespace
 
 void HealthRecoveryPannel::OnEnable() {
-  time().SetTimeScale(0.0f);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, 0.0f);
   if (health3DModel) health3DModel->SetActive(true);
+  SetShown(useKitButton, PlayerPrefsHandler::HealthCount() >= 1);
   _time = kCountdownSeconds;
   if (timerText) timerText->SetText(std::to_string(_time));
   StartRoutine(Countdown());
@@ -80,6 +86,7 @@ using ramblast::HealthRecoveryPannel;
 REGISTER_BEHAVIOUR(HealthRecoveryPannel,
     Field("health3DModel", &HealthRecoveryPannel::health3DModel),
     Field("timerText", &HealthRecoveryPannel::timerText),
+    Field("useKitButton", &HealthRecoveryPannel::useKitButton),
     Field("_time", &HealthRecoveryPannel::_time),
     Op("HealthRecoveryCallBack", &HealthRecoveryPannel::HealthRecoveryCallBack),
     Op("CancelHealthFill", &HealthRecoveryPannel::CancelHealthFill))

@@ -5,7 +5,8 @@
 //
 // The player either watches a rewarded video (reward 5 calls HealthRecoveryCallBack: one kit is added and
 // used, a full repair) or declines (CancelHealthFill: the offer closes, and the player dies if the hit points
-// are below 0; at exactly 0 the player lives on).
+// are below 0; at exactly 0 the player lives on). With kits stored, the panel also offers a kit, whose use
+// closes the offer (PlayerSupplies::RecoverHealth).
 #include "platform/core/behaviour.h"
 #include "platform/core/routine.h"
 #include "platform/ui/graphic.h"
@@ -18,6 +19,7 @@ class HealthRecoveryPannel : public rb::Behaviour {
 
   rb::Ref<rb::GameObject> health3DModel;  // shown while the panel is up
   rb::Ref<rb::ui::Text> timerText;        // seconds left
+  rb::Ref<rb::GameObject> useKitButton;   // offered while health kits are stored: a kit answers the offer
   int _time = 0;                          // seconds left
 
   void OnEnable() override;

@@ -26,8 +26,8 @@ void PlayerCarController::CheckShootingInput() {
   GameStateHandler* state = GameStateHandler::Instance();
   if (!state || !weaponController) return;
   const double t = time().time();
-  if (state->ShootBulletInputFlag) ShootKind(rb::LauncherKind::MachineGun, t);
-  if (state->ShootMissileInputFlag) ShootKind(rb::LauncherKind::Missile, t);
+  if (state->ShootBulletInputFlag || state->bulletShotRequested) ShootKind(rb::LauncherKind::MachineGun, t);
+  if (state->ShootMissileInputFlag || state->missileShotRequested) ShootKind(rb::LauncherKind::Missile, t);
 }
 
 // A launcher may fire once the interval since the last shot of its kind has passed and it is ready by its
@@ -55,13 +55,18 @@ void PlayerCarController::ShootKind(rb::LauncherKind kind, double t) {
         shot = weapons->LaunchWeapon(static_cast<int>(i));
       }
       if (shot) {
+        if (GameStateHandler* state = GameStateHandler::Instance())
+          (missile ? state->missileShotRequested : state->bulletShotRequested) = false;
         // Read afresh: the shot itself may have changed the store (a pickup hit by the round, say).
         if (missile) PlayerPrefsHandler::SetMissileCount(AddCounter(PlayerPrefsHandler::MissileCount(), -1));
         else PlayerPrefsHandler::SetBulletCount(AddCounter(PlayerPrefsHandler::BulletCount(), -1));
       }
     } else {
       GameStateHandler* state = GameStateHandler::Instance();
-      if (state) (missile ? state->ShootMissileInputFlag : state->ShootBulletInputFlag) = false;
+      if (state) {
+        (missile ? state->ShootMissileInputFlag : state->ShootBulletInputFlag) = false;
+        (missile ? state->missileShotRequested : state->bulletShotRequested) = false;
+      }
       if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
         SetShown(missile ? registry->ui.missileShootingButton : registry->ui.bulletShootingButton, false);
         if (auto* models = registry->Player_PickUp_Component<PickUpsHandler>())

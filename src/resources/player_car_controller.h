@@ -4,7 +4,8 @@
 //     while a fire button is held, each launcher of that kind fires when the shared interval since the
 //     last shot of its kind has passed and the launcher is ready; each shot that leaves takes one bullet
 //     or missile from the store. With the store empty the fire flag drops and the button and the weapon
-//     model hide, so a held button must be pressed again after a refill.
+//     model hide, so a held button must be pressed again after a refill. A press also asks for one shot,
+//     so a tap that is over before the next step still fires once, as soon as the weapon is ready.
 //   - The nitro refill (every frame, after the car's own frame work, only where _tag is "Player"): when
 //     the gauge falls to 5 or below, one stored nitro charge fills it to 100; the gauge image follows the
 //     gauge.

@@ -6,6 +6,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/time_scale_layers.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
 #include "platform/animation/animator.h"
@@ -35,13 +36,13 @@ void PlayerSupplies::Awake() { Register(this, rb::Duplicates::DestroyNewcomerBeh
 // ---------------------------------------------------------------- buttons
 
 void PlayerSupplies::GetButtonDownShootBullet() {
-  if (auto* s = GameStateHandler::Instance()) s->ShootBulletInputFlag = true;
+  if (auto* s = GameStateHandler::Instance()) s->ShootBulletInputFlag = s->bulletShotRequested = true;
 }
 void PlayerSupplies::GetButtonUpShootBullet() {
   if (auto* s = GameStateHandler::Instance()) s->ShootBulletInputFlag = false;
 }
 void PlayerSupplies::GetButtonDownShootMissile() {
-  if (auto* s = GameStateHandler::Instance()) s->ShootMissileInputFlag = true;
+  if (auto* s = GameStateHandler::Instance()) s->ShootMissileInputFlag = s->missileShotRequested = true;
 }
 void PlayerSupplies::GetButtonUpShootMissile() {
   if (auto* s = GameStateHandler::Instance()) s->ShootMissileInputFlag = false;
@@ -78,6 +79,11 @@ void PlayerSupplies::UpdateShootingButtonsUi() {
         SetShown(ui.bulletShootingButton, n >= 1);
       }
     }
+    // A whole number of clips leaves the current clip empty: load the next one now rather than on the
+    // player's first press, so the weapon is ready when the player reaches for it.
+    for (size_t i = 0; i < weapons->launchers.size(); ++i)
+      if (weapons->launchers[i].roundsInClip <= 0 && weapons->launchers[i].spareClips > 0)
+        weapons->Reload(static_cast<int>(i));
   }
   SetText(ui.bulletsCountText, std::to_string(bullets));
   SetText(ui.missilesCountText, std::to_string(missiles));
@@ -129,11 +135,25 @@ void PlayerSupplies::RecoverHealth() {
   if (!damage) return;
   const float max = damage->maxHitPoints();
   const int kits = PlayerPrefsHandler::HealthCount();
-  if (damage->HP < max && kits >= 1) {
+  const bool spent = damage->HP < max && kits >= 1;
+  if (spent) {
     damage->Repair(max * 0.5f);
     PlayerPrefsHandler::SetHealthCount(AddCounter(kits, -1));
   }
   LowHealthCheckAfterRepair(false);
+  // A kit is what the offer asks for: used while the offer is up, it answers the offer, which closes.
+  if (spent) CloseRecoveryOffer();
+}
+
+void PlayerSupplies::CloseRecoveryOffer() {
+  GameStateHandler* state = GameStateHandler::Instance();
+  if (!state || !state->recoveryHealthPanelPopUpFlag || state->isLevelWinCalledFlag) return;
+  world().timeScales().Release(time_layer::kRecoveryOffer);
+  if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
+    SetShown(registry->ui.recoverHealthPannel, false);
+    SetShown(registry->ui.playerControlsPanel, true);
+  }
+  state->recoveryHealthPanelPopUpFlag = false;
 }
 
 void PlayerSupplies::LowHealthCheckAfterRepair(bool pulse) {
@@ -165,7 +185,7 @@ void PlayerSupplies::IsNearToDieDangerHealthZone() {
     SetShown(registry->ui.recoverHealthPannel, true);  // the panel's own start sets the time scale to 0
     SetShown(registry->ui.playerControlsPanel, false);
   }
-  time().SetTimeScale(kOfferTimeScale);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, kOfferTimeScale);
 }
 
 }  // namespace ramblast

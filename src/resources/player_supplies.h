@@ -27,6 +27,10 @@ class PlayerSupplies : public rb::Behaviour, public rb::Singleton<PlayerSupplies
   // One per level scene; a later duplicate destroys only its own behaviour.
   void Awake() override;
 
+  // Closes an open recovery offer and goes back to play at full speed, the driving controls shown (not
+  // once the win flow has begun: it owns the screen and the time scale then).
+  void CloseRecoveryOffer();
+
   // ---- fire and nitro buttons (press and release) ----
   void GetButtonDownShootBullet();
   void GetButtonUpShootBullet();

@@ -79,22 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"ArcadeEnvironment3OnlyScenery", {0, 3, 0, 0}, nullptr, -1, -1, false},
         BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false},
         BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false},
-        // A stored level past the environment's templates builds nothing, but the intro still starts.
-        BootstrapCase{"ArcadeLevelPastTheList", {0, 1, 2, 0}, nullptr, 1, -1, false,
-                      "no level template for environment 1, level 2"}),
+        // A stored level past the environment's templates plays the newest level opened there (the first).
+        BootstrapCase{"ArcadeLevelPastTheListPlaysTheNewestOpenLevel", {0, 1, 2, 0}, "Env1Level0", 1, -1, false,
+                      "the saved level 2 of environment 1 does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Level : public LevelTest {};
 
-TEST_F(Level, ChosenVehicleIsSpawnedAndAVehicleNumberWithoutTemplateSpawnsNone) {
-  rb::test::ExpectErrorLine("no player vehicle template for vehicle 5");
+TEST_F(Level, ChosenVehicleIsSpawnedAndAVehicleNumberWithoutTemplateDrivesTheFreeOne) {
+  rb::test::ExpectErrorLine("no player vehicle 5; driving vehicle 0 instead");
   StartLevel({0, 0, 0, 1});
   ASSERT_TRUE(GameObjectsContainer::Instance()->playerGameObject);
   EXPECT_EQ(GameObjectsContainer::Instance()->playerGameObject->name, "CarB");
 
   StartLevel({0, 0, 0, 5});
-  EXPECT_FALSE(GameObjectsContainer::Instance()->playerGameObject);
-  EXPECT_TRUE(GameObjectsContainer::Instance()->levelController);  // the level itself is there
+  ASSERT_TRUE(GameObjectsContainer::Instance()->playerGameObject);
+  EXPECT_EQ(GameObjectsContainer::Instance()->playerGameObject->name, "CarA");  // vehicle 0, owned by all
+  EXPECT_EQ(PlayerPrefsHandler::PlayerSelected(), 0);
+  EXPECT_TRUE(GameObjectsContainer::Instance()->levelController);
 }
 
 TEST_F(Level, FirstFrameShowsTheStoredCoinBalance) {

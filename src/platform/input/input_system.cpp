@@ -142,11 +142,13 @@ PadButton PadButtonFromName(std::string_view name) {
 }
 
 InputSystem::InputSystem(World& world, const RunOptions& options) : world_(world) {
-  BindButton("Fire", {{Key::Space, Key::LeftCtrl}, {}, {PadButton::RightShoulder}, {PadAxis::TriggerRight}});
+  // The right trigger is the gas pedal, so the machine gun sits on the right shoulder alone.
+  BindButton("Fire", {{Key::Space, Key::LeftCtrl}, {}, {PadButton::RightShoulder}, {}});
   BindButton("Missile", {{Key::M, Key::RightCtrl}, {}, {PadButton::Y}, {}});
   BindButton("Nitro", {{Key::LeftShift, Key::N}, {}, {PadButton::X}, {}});
   BindButton("Brake", {{Key::B}, {}, {PadButton::LeftShoulder}, {PadAxis::TriggerLeft}});
-  BindButton("Handbrake", {{Key::X}, {}, {PadButton::B}, {}});
+  BindButton("Handbrake", {{Key::H}, {}, {PadButton::B}, {}});
+  BindButton("Repair", {{Key::R}, {}, {PadButton::Back}, {}});
   BindButton("Submit", {{Key::Return}, {}, {PadButton::A}, {}});
   BindButton("Cancel", {{Key::Escape, Key::Backspace}, {}, {PadButton::B}, {}});
   BindButton("Pause", {{Key::Escape, Key::P}, {}, {PadButton::Start}, {}});

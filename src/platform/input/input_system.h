@@ -108,9 +108,10 @@ class InputSystem : public WorldSystem {
   void ClearAxisOverride(const std::string& name);
 
   // ---- named buttons ----
-  // Game buttons bound to keys, mouse and pad buttons: "Fire" (Space, Left Ctrl, pad right shoulder, right
-  // trigger), "Missile" (M, pad Y), "Nitro" (Left Shift, pad X), "Brake" (S/Down handled by the axis; pad B),
-  // "Handbrake" (X, pad B), "Submit" (Return, pad A), "Cancel" (Escape, pad B), "Pause" (Escape, P, pad Start).
+  // Game buttons bound to keys, mouse and pad buttons: "Fire" (Space, Left Ctrl, pad right shoulder), "Missile" (M, Right Ctrl, pad Y), "Nitro" (Left Shift, N, pad X), "Brake" (B, pad left
+  // shoulder, left trigger; S/Down brake through the "Vertical" axis), "Handbrake" (H, pad B), "Repair"
+  // (R, pad Back), "Submit" (Return, pad A), "Cancel" (Escape, Backspace, pad B), "Pause" (Escape, P, pad
+  // Start). On-screen buttons name these as their shortcut (see ui::Button).
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
@@ -148,6 +149,11 @@ class InputSystem : public WorldSystem {
   using ClickRouter = std::function<std::string(GameObject& target)>;
   void SetClickRouter(ClickRouter router) { clickRouter_ = std::move(router); }
   const ClickRouter& clickRouter() const { return clickRouter_; }
+  // Where a finger goes to press a UI object and hold it (installed by the UI): sets `at` (window pixels)
+  // and returns "", or returns why the object cannot be pressed (hidden, covered, not a button).
+  using PressPointFinder = std::function<std::string(GameObject& target, glm::vec2& at)>;
+  void SetPressPointFinder(PressPointFinder finder) { pressPointFinder_ = std::move(finder); }
+  const PressPointFinder& pressPointFinder() const { return pressPointFinder_; }
   // Loads a script (replacing any running one); throws std::runtime_error naming the file and the step.
   void LoadScriptFile(const std::string& path);
   void LoadScriptText(const std::string& jsonText, const std::string& sourceName = "script");
@@ -206,6 +212,7 @@ class InputSystem : public WorldSystem {
   std::unordered_map<std::string, float> axisOverrides_;
   std::unordered_map<std::string, ButtonBinding> bindings_;
   ClickRouter clickRouter_;
+  PressPointFinder pressPointFinder_;
   std::unique_ptr<InputScript> script_;
   std::vector<void*> controllers_;     // SDL_GameController handles opened by this system
   bool ownsControllerSubsystem_ = false;

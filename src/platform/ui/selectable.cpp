@@ -154,7 +154,8 @@ REGISTER_BEHAVIOUR(Button,
     Extends<Selectable>(),
     Field("onClick", &Button::onClick),
     Field("onPress", &Button::onPress),
-    Field("onRelease", &Button::onRelease));
+    Field("onRelease", &Button::onRelease),
+    Field("shortcut", &Button::shortcut));
 
 REGISTER_BEHAVIOUR(Slider,
     Extends<Selectable>(),

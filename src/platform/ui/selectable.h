@@ -14,9 +14,18 @@
 // A slider takes its value (minValue..maxValue, 0..1 by default) from where the pointer is along it while
 // held, and raises onValueChanged with the new value (a float) whenever the value changes.
 //
+// A button may name a shortcut, a named input button ("Fire", "Pause"; see InputSystem): pressing that input
+// presses the button as a finger on its centre would, and letting go releases it (a click). Only a button a
+// finger could reach there takes it: hidden, locked or covered buttons ignore their shortcut, so a panel in
+// front (the pause panel, say) takes the key from the buttons behind it.
+//
+//   { "type": "Button", "shortcut": "Pause", "onClick": [ ... ] }
+//
 // Keyboard and gamepad: Tab (Shift+Tab back) and the pad's D-pad move the focus between the shown,
 // interactable buttons and sliders; Return or the pad's A clicks the focused button; left and right on the
 // D-pad move a focused slider by a tenth; Escape or the pad's B drops the focus.
+#include <string>
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -66,9 +75,11 @@ class Button : public Selectable {
   GameEvent onClick;
   GameEvent onPress;
   GameEvent onRelease;
+  std::string shortcut;  // a named input button that works this button; empty: none
 
   void PointerDown(glm::vec2 local, const Rect& rect) override;
   void PointerUp(bool over) override;
+
   // A whole click from code (press, release, click), when the button is shown and interactable;
   // returns whether it happened.
   bool Click();

@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace rb::ui {
@@ -58,8 +59,10 @@ std::optional<glm::vec2> ToLocal(const Placement& p, glm::vec2 screen) {
 }
 
 UiSystem::UiSystem(World& world, const RunOptions& options) : world_(world), headless_(options.headless) {
-  if (auto* input = world.GetSystem<InputSystem>())
+  if (auto* input = world.GetSystem<InputSystem>()) {
     input->SetClickRouter([this](GameObject& target) { return Click(target); });
+    input->SetPressPointFinder([this](GameObject& target, glm::vec2& at) { return PressPoint(target, at); });
+  }
   for (Canvas* c : world.FindObjectsOfType<Canvas>(true)) AddCanvas(c);  // those shown before this system
 }
 
@@ -76,6 +79,11 @@ UiSystem::~UiSystem() = default;
 UiSystem* UiSystem::Of(World& world) { return world.GetSystem<UiSystem>(); }
 
 glm::ivec2 UiSystem::screenSize() const {
+  if (auto* render = world_.GetSystem<RenderSystem>()) {
+    int w = 0, h = 0;
+    render->WindowSize(w, h);
+    if (w > 0 && h > 0) return {w, h};
+  }
   if (auto* input = world_.GetSystem<InputSystem>()) return input->screenSize();
   return screen_;
 }
@@ -201,6 +209,7 @@ Selectable* UiSystem::SelectableAt(glm::vec2 windowPos) const {
 void UiSystem::BeginFrame() {
   Layout();
   Route();
+  RouteShortcuts();
   Navigate();
   RefreshTints();  // the states the routing has just changed
 }
@@ -335,10 +344,70 @@ void UiSystem::Route() {
   });
 }
 
+// Shortcuts act as a finger on the button's centre: it takes the press only where a finger would land on it.
+void UiSystem::RouteShortcuts() {
+  auto* input = world_.GetSystem<InputSystem>();
+  if (!input) return;
+  auto reachable = [&](Button* b) {
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    auto r = ScreenRectOf(*b->gameObject());
+    return r && SelectableAt(r->centre()) == b;
+  };
+  auto release = [&](size_t i, bool over) {
+    Ref<Button> target = shortcutCaptures_[i].target;
+    shortcutCaptures_.erase(shortcutCaptures_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Button* b = target.get()) b->PointerUp(over);
+  };
+  // Held buttons: let go when the input is, let go without a click when the button went out of reach.
+  for (size_t i = shortcutCaptures_.size(); i-- > 0;) {
+    ShortcutCapture& c = shortcutCaptures_[i];
+    Button* b = c.target.get();
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) {
+      Ref<Button> gone = c.target;
+      shortcutCaptures_.erase(shortcutCaptures_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (Button* held = gone.get()) held->PointerCancel();
+    } else if (!input->GetButton(c.input)) {
+      release(i, reachable(b));
+    }
+  }
+  // New presses: the frontmost reachable button of each input pressed this frame.
+  std::vector<std::string> taken;
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    for (auto* b : it->object->GetComponents<Button>()) {
+      if (b->shortcut.empty() || !input->GetButtonDown(b->shortcut)) continue;
+      if (std::find(taken.begin(), taken.end(), b->shortcut) != taken.end()) continue;
+      bool held = std::any_of(shortcutCaptures_.begin(), shortcutCaptures_.end(),
+                              [&](const ShortcutCapture& c) { return c.input == b->shortcut; });
+      if (held || !reachable(b)) continue;
+      taken.push_back(b->shortcut);
+      const Placement* pl = PlacementOf(*b->gameObject());
+      shortcutCaptures_.push_back({b->shortcut, b});
+      b->PointerDown(pl->rect.centre(), pl->rect);
+      // A tap (pressed and let go within the frame) is a whole click now.
+      if (!input->GetButton(b->shortcut)) release(shortcutCaptures_.size() - 1, reachable(b));
+    }
+}
+
 std::string UiSystem::Click(GameObject& target) {
+  Selectable* sel = nullptr;
+  const Placement* pl = nullptr;
+  glm::vec2 at{0, 0};
+  if (std::string why = Aim(target, sel, pl, at); !why.empty()) return why;
+  sel->PointerDown(pl->rect.centre(), pl->rect);
+  sel->PointerUp(true);
+  return {};
+}
+
+std::string UiSystem::PressPoint(GameObject& target, glm::vec2& at) {
+  Selectable* sel = nullptr;
+  const Placement* pl = nullptr;
+  return Aim(target, sel, pl, at);
+}
+
+std::string UiSystem::Aim(GameObject& target, Selectable*& sel, const Placement*& pl, glm::vec2& at) {
   if (!target.activeInHierarchy()) return "it is hidden";
   Layout();
-  Selectable* sel = nullptr;
+  sel = nullptr;
   for (GameObject* o = &target; o && !sel; o = o->parent())
     for (auto* s : o->GetComponents<Selectable>())
       if (s->enabled()) {
@@ -346,9 +415,9 @@ std::string UiSystem::Click(GameObject& target) {
         break;
       }
   if (!sel) return "it is not a button or slider";
-  const Placement* pl = PlacementOf(*sel->gameObject());
+  pl = PlacementOf(*sel->gameObject());
   if (!pl) return "it is not on a shown canvas";
-  glm::vec2 at = ToScreen(*pl, pl->rect.centre());
+  at = ToScreen(*pl, pl->rect.centre());
   Selectable* hit = SelectableAt(at);
   if (hit != sel) {
     const Graphic* g = GraphicAt(at);
@@ -356,14 +425,13 @@ std::string UiSystem::Click(GameObject& target) {
     return "it is covered by '" + g->gameObject()->Path() + "'";
   }
   if (!sel->IsInteractable()) return "it is not interactable";
-  sel->PointerDown(pl->rect.centre(), pl->rect);
-  sel->PointerUp(true);
   return {};
 }
 
 void UiSystem::SceneChanged(Scene&) {
   SetFocus(nullptr);
   captures_.clear();
+  shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
 }
@@ -390,9 +458,13 @@ void UiSystem::Render() {
 }
 
 void UiSystem::Shutdown() {
-  if (auto* input = world_.GetSystem<InputSystem>()) input->SetClickRouter(nullptr);
+  if (auto* input = world_.GetSystem<InputSystem>()) {
+    input->SetClickRouter(nullptr);
+    input->SetPressPointFinder(nullptr);
+  }
   renderer_.reset();
   captures_.clear();
+  shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
 }

@@ -72,44 +72,7 @@ struct CarRuntime {
 };
 
 CarController::CarController() = default;
-CarController::CarController(const CarController& o)
-    : Behaviour(o),
-      controls(o.controls),
-      maxEngineForce(o.maxEngineForce),
-      maxBrakeForce(o.maxBrakeForce),
-      handbrakeForce(o.handbrakeForce),
-      rollingBrake(o.rollingBrake),
-      maxSteerAngle(o.maxSteerAngle),
-      highSpeedSteerFactor(o.highSpeedSteerFactor),
-      steerSpeed(o.steerSpeed),
-      maxSpeed(o.maxSpeed),
-      maxReverseSpeed(o.maxReverseSpeed),
-      driveWheels(o.driveWheels),
-      downforce(o.downforce),
-      trackWidth(o.trackWidth),
-      frontAxle(o.frontAxle),
-      rearAxle(o.rearAxle),
-      wheelHeight(o.wheelHeight),
-      wheelRadius(o.wheelRadius),
-      suspensionRestLength(o.suspensionRestLength),
-      suspensionStiffness(o.suspensionStiffness),
-      suspensionDamping(o.suspensionDamping),
-      suspensionCompression(o.suspensionCompression),
-      frictionSlip(o.frictionSlip),
-      rollInfluence(o.rollInfluence),
-      wheelModels(o.wheelModels),
-      nitroGauge(o.nitroGauge),
-      nitroDrainPerSecond(o.nitroDrainPerSecond),
-      nitroRecoverPerSecond(o.nitroRecoverPerSecond),
-      nitroForceFactor(o.nitroForceFactor),
-      nitroExtraSpeed(o.nitroExtraSpeed),
-      bodyParts(o.bodyParts),
-      dentThreshold(o.dentThreshold),
-      dentPerImpulse(o.dentPerImpulse),
-      dentRadius(o.dentRadius),
-      maxDent(o.maxDent),
-      cutSceneFlag(o.cutSceneFlag),
-      repairRequested(o.repairRequested) {}
+CarController::CarController(const CarController& o) = default;
 CarController::~CarController() { DestroyVehicle(); }
 
 CarController* CarController::ActivePlayer() { return ActivePlayerSlot().get(); }
@@ -212,15 +175,21 @@ void CarController::FixedUpdate() {
   const float fwd = forwardSpeed();
   const float kmh = std::abs(fwd);
 
+  // A body at rest may have been put to sleep (Bullet does that to resting bodies, and rebuilding a body
+  // resets its activation); a sleeping chassis ignores the wheels' forces. Whatever the driver asks for
+  // wakes it, so a parked car always answers the pedals and the wheel.
+  if ((throttle > 0 || brake > 0 || steer != 0 || controls.handbrake || controls.boost) && !rt.chassis->isActive())
+    rt.chassis->activate(true);
+
   // Nitro: drains while boost and throttle are applied above 5, recovers without boost.
-  boosting_ = controls.boost && throttle > 0 && nitroGauge > 5;
-  if (boosting_) nitroGauge = std::max(0.0f, nitroGauge - nitroDrainPerSecond * dt);
+  drive_->boosting = controls.boost && throttle > 0 && nitroGauge > 5;
+  if (drive_->boosting) nitroGauge = std::max(0.0f, nitroGauge - nitroDrainPerSecond * dt);
   else if (!controls.boost) nitroGauge = std::min(100.0f, nitroGauge + nitroRecoverPerSecond * dt);
 
   // Engine and brakes. Bullet takes brakes as an impulse per step: forces are scaled by the step.
   float engine = 0, brakeForce = 0;
-  float top = maxSpeed + (boosting_ ? nitroExtraSpeed : 0.0f);
-  if (throttle > 0 && fwd < top) engine = maxEngineForce * throttle * (boosting_ ? nitroForceFactor : 1.0f);
+  float top = maxSpeed + (drive_->boosting ? nitroExtraSpeed : 0.0f);
+  if (throttle > 0 && fwd < top) engine = maxEngineForce * throttle * (drive_->boosting ? nitroForceFactor : 1.0f);
   if (brake > 0) {
     if (fwd > 2.0f) brakeForce = maxBrakeForce * brake;   // moving forward: brake
     else if (fwd > -maxReverseSpeed) engine = -maxEngineForce * 0.6f * brake;  // stopped or reversing: back up
@@ -241,8 +210,8 @@ void CarController::FixedUpdate() {
   float lock = maxSteerAngle * (1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / std::max(maxSpeed, 1.0f), 0.0f, 1.0f));
   float wanted = steer * lock;
   float stepMax = steerSpeed * dt;
-  steerAngle_ += std::clamp(wanted - steerAngle_, -stepMax, stepMax);
-  for (int i = 0; i < 2; ++i) v.setSteeringValue(glm::radians(steerAngle_), i);
+  drive_->steerAngle += std::clamp(wanted - drive_->steerAngle, -stepMax, stepMax);
+  for (int i = 0; i < 2; ++i) v.setSteeringValue(glm::radians(drive_->steerAngle), i);
 
   // Downforce, growing with the square of the speed.
   if (downforce > 0 && wheelsOnGround() > 0) {
@@ -382,7 +351,7 @@ void CarController::Dent(const glm::vec3& point, const glm::vec3& normal, float 
       any = true;
     }
   }
-  if (any) ++dents_;
+  if (any) ++drive_->dents;
 }
 
 float CarController::dentDepth() const {
@@ -402,7 +371,7 @@ float CarController::dentDepth() const {
 
 void CarController::Repair() {
   CarRuntime* rt = runtime_->get();
-  dents_ = 0;
+  drive_->dents = 0;
   if (!rt) return;
   for (DentedPart& part : rt->parts) {
     MeshRenderer* r = part.renderer.get();

@@ -24,11 +24,6 @@ CarController* CarUserControl::controlled() const {
   return CarController::ActivePlayer();
 }
 
-void CarUserControl::Awake() {
-  if (InputSystem* in = InputSystem::Of(world()))
-    if (!in->FindBinding("Handbrake")) in->BindButton("Handbrake", {{Key::H}, {}, {PadButton::A}, {}});
-}
-
 void CarUserControl::Update() {
   CarController* c = controlled();
   if (!c) return;
@@ -47,7 +42,9 @@ void CarUserControl::Update() {
   k.throttle = std::clamp(std::max({vertical, gasTrigger, Held(gasButton) ? 1.0f : 0.0f}), 0.0f, 1.0f);
   k.brake = std::clamp(std::max({-vertical, in && in->GetButton("Brake") ? 1.0f : 0.0f, Held(brakeButton) ? 1.0f : 0.0f}),
                        0.0f, 1.0f);
-  k.boost = (in && in->GetButton("Nitro")) || Held(nitroButton);
+  // With an on-screen nitro button the "Nitro" input works that button (its shortcut), so keys and touch
+  // share its state; without one the input boosts directly.
+  k.boost = nitroButton ? Held(nitroButton) : in && in->GetButton("Nitro");
   k.handbrake = in && in->GetButton("Handbrake");
 }
 

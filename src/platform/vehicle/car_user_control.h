@@ -2,9 +2,9 @@
 // The player's hands on the car: keyboard, gamepad and the on-screen driving buttons (steer left, steer
 // right, gas, brake, and nitro) written into the controls of the active player car (or of `car`) every
 // frame. Keyboard: arrows or WASD steer and drive (down/S brakes, and reverses at a standstill), the
-// "Nitro" button boosts, "Handbrake" (H, pad A) holds the rear wheels. Gamepad: the left stick steers, the
-// right trigger is gas, the left trigger ("Brake") brakes. On-screen buttons count while held; their
-// steering eases in, as a stick would.
+// "Nitro" input boosts (through the on-screen nitro button when there is one), "Handbrake" (H, pad B)
+// holds the rear wheels. Gamepad: the left stick steers, the right trigger is gas, the left trigger
+// ("Brake") brakes. On-screen buttons count while held; their steering eases in, as a stick would.
 //
 //   { "type": "CarUserControl", "steerLeftButton": "/Controls/Left", "steerRightButton": "/Controls/Right",
 //     "gasButton": "/Controls/Gas", "brakeButton": "/Controls/Brake" }
@@ -28,7 +28,6 @@ class CarUserControl : public Behaviour {
   float buttonSteerRate = 3.0f;  // steering change per second from the on-screen buttons
 
   CarController* controlled() const;
-  void Awake() override;
   void Update() override;
   void OnDisable() override;
 

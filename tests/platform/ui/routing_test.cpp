@@ -223,4 +223,46 @@ TEST(UiNavigation, TabAndPadMoveTheFocusOverShownInteractableButtonsAndSubmitCli
   EXPECT_EQ(Join(s.log), "quit.press quit.release quit.click");
 }
 
+// A shortcut is a finger on the button's centre: held while the input is held, a click when let go, and
+// only on a button a finger could reach there.
+TEST(UiShortcut, HoldsPressesAndClicksLikeAFinger) {
+  Scene s;
+  s.play->shortcut = "Submit";  // Return
+  s.w.Frame();
+  s.w.input->InjectKey(Key::Return, true);
+  s.w.Frame();
+  EXPECT_EQ(Join(s.log), "press");
+  EXPECT_TRUE(s.play->isPressed());
+  s.w.Frame();
+  s.w.input->InjectKey(Key::Return, false);
+  s.w.Frame();
+  EXPECT_EQ(Join(s.log), "press release click");
+  s.w.input->InjectKey(Key::Return, true);
+  s.w.input->InjectKey(Key::Return, false);
+  s.w.Frame();
+  EXPECT_EQ(Join(s.log), "press release click press release click") << "a tap within a frame is a click";
+}
+
+TEST(UiShortcut, TheFrontmostReachableButtonTakesIt) {
+  Scene s;
+  s.play->shortcut = "Pause";
+  GameObject* popup = s.w.MakePanel("Popup", s.canvas);
+  Button* resume = s.w.MakeButton("Resume", popup, {640, 200});
+  resume->shortcut = "Pause";
+  std::vector<std::string> resumed;
+  Record(resume, resumed);
+  s.w.Frame();
+  s.w.input->InjectKey(Key::P, true);
+  s.w.input->InjectKey(Key::P, false);
+  s.w.Frame();
+  EXPECT_EQ(Join(s.log), "") << "covered by the popup";
+  EXPECT_EQ(Join(resumed), "press release click");
+  popup->SetActive(false);
+  s.w.Frame();
+  s.w.input->InjectKey(Key::Escape, true);
+  s.w.input->InjectKey(Key::Escape, false);
+  s.w.Frame();
+  EXPECT_EQ(Join(s.log), "press release click");
+}
+
 }  // namespace
