@@ -76,9 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"SurvivalLevelOfTheEnvironment", {1, 2, 7, 0}, "Survival2", 2, -1, false},
         BootstrapCase{"FreeModeWithAnyEnvironment", {2, 7, 0, 0}, "Free", -1, -1, true},
         BootstrapCase{"FreeModeWithEnvironment1", {2, 1, 0, 0}, "Free", -1, -1, true},
-        BootstrapCase{"ArcadeEnvironment3OnlyScenery", {0, 3, 0, 0}, nullptr, -1, -1, false},
-        BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false},
-        BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false},
+        BootstrapCase{"ArcadeEnvironment3OnlyScenery", {0, 3, 0, 0}, nullptr, -1, -1, false,
+                      "The saved environment (3) does not exist."},
+        BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false,
+                      "The saved environment (-1) does not exist."},
+        BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false,
+                      "The saved game mode (4) does not exist."},
         // A stored level past the environment's templates plays the newest level opened there (the first).
         BootstrapCase{"ArcadeLevelPastTheListPlaysTheNewestOpenLevel", {0, 1, 2, 0}, "Env1Level0", 1, -1, false,
                       "the saved level 2 of environment 1 does not exist"}),
@@ -234,6 +237,7 @@ TEST_F(Level, ComponentGettersFollowAReplacedPlayerVehicle) {
 }
 
 TEST_F(Level, SummaryCarriesTheLevelFields) {
+  rb::test::ExpectErrorLine("The saved environment (3) does not exist.");
   NewWorld();
   PlayerPrefsHandler::SetCoins(70);
   StartLevel({3, 1, 1, 0});

@@ -86,6 +86,7 @@ TEST(StoreFiles, AnUnusableFileIsMovedAsideWithTheDateAndAFreshStoreStarts) {
 }
 
 TEST(StoreFiles, ADamagedStoreIsMovedAsideWithItsLogUnderOneNameAndTheFreshStoreStartsEmpty) {
+  rb::test::ExpectErrorLine("could not be used (it is damaged");
   TempDir dir;
   MakeStore(dir, 3000);
   test::LeaveStoreWithItsLog(dir, {{"Coins", int32_t{250}}, {"zzz", int32_t{1}}});
