@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/run_game.h"
+#include "support/error_lines.h"
 
 namespace rb::e2e {
 namespace {
@@ -92,6 +93,7 @@ TEST(AutoplayReplay, SameSeedSameResult) {
 }
 
 TEST(IdlePlayer, StandingStillAndDecliningEveryOfferLosesTheLevel) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const std::string data = TempDir("idle");
   const std::string script = data + "/decline.json";
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ErrorSink : spdlog::sinks::base_sink<std::mutex> {
     if (msg.level >= spdlog::level::err) lines.emplace_back(msg.payload.data(), msg.payload.size());
   }
   void flush_() override {}
+  void Add(std::string line) {
+    std::lock_guard lock(mutex_);
+    lines.push_back(std::move(line));
+  }
   std::vector<std::string> Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(lines, {});
@@ -31,36 +36,54 @@ std::vector<std::string>& Expected() {
   return pieces;
 }
 
+// The running test's sink (none between tests).
+std::shared_ptr<ErrorSink>& Current() {
+  static std::shared_ptr<ErrorSink> sink;
+  return sink;
+}
+
 class ErrorLineListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
     Expected().clear();
-    sink_ = std::make_shared<ErrorSink>();
-    spdlog::default_logger()->sinks().push_back(sink_);
+    Current() = std::make_shared<ErrorSink>();
+    spdlog::default_logger()->sinks().push_back(Current());
   }
   // Runs before the result printer (end events go to the listeners in reverse order), so a failure
   // raised here shows as the test's own.
   void OnTestEnd(const ::testing::TestInfo&) override {
+    std::shared_ptr<ErrorSink> sink = std::exchange(Current(), nullptr);
+    if (!sink) return;
     auto& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-    for (const std::string& line : sink_->Take()) {
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    for (const std::string& line : sink->Take()) {
       const bool expected = std::any_of(Expected().begin(), Expected().end(),
                                         [&](const std::string& p) { return line.find(p) != std::string::npos; });
       if (!expected)
         ADD_FAILURE() << "unexpected error line: " << line
                       << "\n(a test that means to provoke it says so with ExpectErrorLine)";
     }
-    sink_.reset();
     Expected().clear();
   }
-
- private:
-  std::shared_ptr<ErrorSink> sink_;
 };
 
 }  // namespace
 
 void ExpectErrorLine(std::string piece) { Expected().push_back(std::move(piece)); }
+
+void CheckErrorLinesOf(const std::string& output) {
+  std::shared_ptr<ErrorSink> sink = Current();
+  if (!sink) return;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string_view line(output.data() + start, end - start);
+    for (std::string_view prefix : {"[error] ", "[critical] "})
+      if (line.starts_with(prefix)) sink->Add(std::string(line.substr(prefix.size())));
+    start = end + 1;
+  }
+}
 
 void InstallErrorLineCheck() {
   ::testing::UnitTest::GetInstance()->listeners().Append(new ErrorLineListener);

@@ -10,4 +10,8 @@ namespace rb::test {
 // The running test expects error lines that contain `piece` (any number of them).
 void ExpectErrorLine(std::string piece);
 
+// The same check for the standard error of a game run in a child process: its "[error] ..." lines count
+// as the running test's own.
+void CheckErrorLinesOf(const std::string& output);
+
 }  // namespace rb::test
