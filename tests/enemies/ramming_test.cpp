@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Crashes, RamBandsTest, ::testing::Values(
     RamCase{"EnemyFaster", 90, 40, 30, 5, 20, 14, 21, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The edges themselves, on the angle as the crash works it out: headings never give exactly 60° or 120°,
+// so only here does a `<` turned into `<=` show.
+TEST(RamBands, AnEdgeAngleBelongsToTheBandAboveIt) {
+  using Band = RammingDamage::Band;
+  const std::pair<float, Band> cases[] = {{0, Band::RearEnd},     {59.99f, Band::RearEnd}, {60, Band::Side},
+                                          {119.99f, Band::Side},  {120, Band::HeadOn},     {180, Band::HeadOn}};
+  for (const auto& [theta, band] : cases) EXPECT_EQ(RammingDamage::BandOf(theta).band, band) << theta << "°";
+}
+
 TEST_F(RammingTest, OnlyTheTargetTagIsDamaged) {
   RammingDamage* player = Vehicle("Rammer", "Player", "Enemy", 40, 0, {100, 1, 0});
   RammingDamage* other = Vehicle("Other", "Enemy", "Player", 40, 0, {100, 1, 5});
