@@ -246,8 +246,9 @@ TEST(InputScript, MissingFileIsNamed) {
 // with two names swapped.
 TEST(Input, KeyNamesAreTheOnesScriptsUse) {
   const std::pair<const char*, Key> keys[] = {
-      {"A", Key::A},           {"D", Key::D},           {"H", Key::H},          {"M", Key::M},
-      {"P", Key::P},           {"S", Key::S},           {"W", Key::W},          {"Z", Key::Z},
+      {"A", Key::A},           {"B", Key::B},           {"D", Key::D},          {"H", Key::H},
+      {"M", Key::M},           {"N", Key::N},           {"P", Key::P},          {"R", Key::R},
+      {"S", Key::S},           {"W", Key::W},           {"Z", Key::Z},
       {"0", Key::Num0},        {"9", Key::Num9},        {"Up", Key::Up},        {"Down", Key::Down},
       {"Left", Key::Left},     {"Right", Key::Right},   {"Space", Key::Space},  {"Return", Key::Return},
       {"Escape", Key::Escape}, {"Tab", Key::Tab},       {"Backspace", Key::Backspace},
