@@ -147,14 +147,11 @@ void AudioSystem::RegisterClip(const std::string& name, std::shared_ptr<const st
       if (v.clip == name) StopVoice(v.id);
     FreeFromDevice(*old);
   }
-  Clip& c = clips_[name];
-  float volume = c.volume, interval = c.minInterval;  // settings survive a new recording
+  Clip& c = clips_[name];  // the sound list's settings are kept apart, so they survive a new recording
   c = Clip{};
   c.wav = std::move(wav);
   c.seconds = seconds;
   c.music = music;
-  c.volume = volume;
-  c.minInterval = interval;
 }
 
 bool AudioSystem::HasClip(std::string_view name) const { return FindClip(name) != nullptr; }
@@ -164,11 +161,28 @@ double AudioSystem::ClipLength(std::string_view name) const {
   return c ? c->seconds : 0;
 }
 
+void AudioSystem::SetSound(const AudioItem& item) {
+  if (item.name.empty()) return;
+  AudioItem s = item;
+  s.volume = std::isfinite(s.volume) ? Clamp01(s.volume) : 1.0f;
+  s.MinTimeBetweenCall = std::isfinite(s.MinTimeBetweenCall) ? std::max(0.0f, s.MinTimeBetweenCall) : 0.0f;
+  if (auto it = sounds_.find(s.name); it != sounds_.end()) s.lastTimePlayed = it->second.lastTimePlayed;
+  sounds_[s.name] = s;
+}
+
+const AudioItem* AudioSystem::FindSound(std::string_view name) const {
+  auto it = sounds_.find(std::string(name));
+  return it == sounds_.end() ? nullptr : &it->second;
+}
+
 void AudioSystem::ConfigureClip(const std::string& name, float volume, float minTimeBetweenCalls) {
-  Clip* c = FindClip(name);
-  if (!c) return;
-  if (std::isfinite(volume)) c->volume = Clamp01(volume);
-  if (std::isfinite(minTimeBetweenCalls)) c->minInterval = std::max(0.0f, minTimeBetweenCalls);
+  if (!FindClip(name)) return;
+  AudioItem s;
+  if (const AudioItem* old = FindSound(name)) s = *old;
+  s.name = name;
+  if (std::isfinite(volume)) s.volume = volume;
+  if (std::isfinite(minTimeBetweenCalls)) s.MinTimeBetweenCall = minTimeBetweenCalls;
+  SetSound(s);
 }
 
 AudioSystem::Clip* AudioSystem::FindClip(std::string_view name) {
@@ -210,18 +224,24 @@ int AudioSystem::PlaySfxAt(std::string_view name, const glm::vec3& position, flo
 }
 
 int AudioSystem::PlayVoice(std::string_view name, float volume, bool loop, bool spatial, const glm::vec3& position) {
-  Clip* c = FindClip(name);
+  auto item = sounds_.find(std::string(name));
+  AudioItem* sound = item == sounds_.end() ? nullptr : &item->second;
+  const std::string clipName = sound ? sound->clipName() : std::string(name);
+  Clip* c = FindClip(clipName);
   if (!c) {
     log::Warn("audio: no sound named '{}'", name);
     return 0;
   }
-  if (c->minInterval > 0 && clock_ - c->lastPlayed < c->minInterval) return 0;
-  c->lastPlayed = clock_;
+  if (sound) {
+    if (sound->MinTimeBetweenCall > 0 && clock_ - sound->lastTimePlayed < sound->MinTimeBetweenCall) return 0;
+    sound->lastTimePlayed = static_cast<float>(clock_);
+    loop = loop || sound->loop;
+  }
   if (voices_.size() >= kMaxVoices) {
     auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
     StopVoice(oldest != voices_.end() ? oldest->id : voices_.front().id);
   }
-  Voice v{nextVoice_++, std::string(name), std::isfinite(volume) ? Clamp01(volume) : 1.0f, loop, spatial,
+  Voice v{nextVoice_++, std::string(name), clipName, std::isfinite(volume) ? Clamp01(volume) : 1.0f, loop, spatial,
           position, clock_, c->seconds, -1, Spatial{}};
   if (device_) {
     LoadIntoDevice(*c);
@@ -307,8 +327,8 @@ int AudioSystem::playingEffects() const {
 float AudioSystem::EffectiveVolume(int id) const {
   const Voice* v = FindVoice(id);
   if (!v) return 0;
-  const Clip* c = FindClip(v->clip);
-  return master_ * sfxVolume_ * (c ? c->volume : 1) * v->volume * v->heard.gain;
+  const AudioItem* s = FindSound(v->sound);
+  return master_ * sfxVolume_ * (s ? s->volume : 1) * v->volume * v->heard.gain;
 }
 
 float AudioSystem::EffectivePan(int id) const {
@@ -435,7 +455,9 @@ void AudioSystem::ApplicationPaused(bool paused) {
 
 namespace {
 std::unique_ptr<WorldSystem> MakeAudioSystem(World& world, const RunOptions& options) {
-  return std::make_unique<AudioSystem>(world, options);
+  auto audio = std::make_unique<AudioSystem>(world, options);
+  ApplySoundList(world.content(), *audio);
+  return audio;
 }
 }  // namespace
 REGISTER_SYSTEM("audio", 300, MakeAudioSystem)
