@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ambient/animation_cues.h"
+#include "platform/core/content_library.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
@@ -156,6 +157,29 @@ TEST(HandsHandling, OneWeightPairServesEveryGoalAndAMissingTargetIsLeftToTheAnim
   d.world.Frame(0.02);
   for (int i = 0; i < 3; ++i) EXPECT_LT(d.Miss(i), 1e-3f) << i;
   EXPECT_LT(glm::distance(d.ends[3]->transform().position(), rightHandAtRest), 1e-5f);
+}
+
+// The buggy's driver as content builds it: every hand and foot reaches its grip or pedal, and stays there
+// while the car turns, climbs and rolls.
+TEST(HandsHandling, TheBuggysDriverKeepsHandsOnTheWheelAndFeetOnThePedals) {
+  rb::RunOptions o;
+  o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
+  rb::World w(o);
+  rb::GameObject* car = w.CreateObject("Buggy");
+  rb::GameObject* cockpit = w.Instantiate(*w.content().LoadTemplate("templates/drivers/buggy_driver.json"), car);
+  const std::pair<const char*, const char*> limbs[] = {
+      {"Driver/ArmL/ElbowL/HandL", "Steering Wheel/Grip L"}, {"Driver/ArmR/ElbowR/HandR", "Steering Wheel/Grip R"},
+      {"Driver/LegL/KneeL/FootL", "Pedal L"}, {"Driver/LegR/KneeR/FootR", "Pedal R"}};
+  for (glm::vec3 turn : {glm::vec3(0), glm::vec3(0, 135, 0), glm::vec3(-20, 40, 15)}) {
+    car->transform().SetPositionAndRotation({3, 1, -2}, rb::Transform::QuatFromEuler(turn));
+    w.Frame(0.02);
+    for (const auto& [end, target] : limbs) {
+      rb::GameObject* e = cockpit->FindChild(end);
+      rb::GameObject* t = cockpit->FindChild(target);
+      ASSERT_TRUE(e && t) << end;
+      EXPECT_LT(glm::distance(e->transform().position(), t->transform().position()), 1e-3f) << end << " " << turn.y;
+    }
+  }
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ void Animator::IkPass() {
   ikGoals_ = {};
   for (const auto& b : gameObject()->behaviours())
     if (auto* l = dynamic_cast<IkPassListener*>(b.get()); l && b->enabled()) l->OnAnimatorIK(*this);
-  for (const IkLimb& limb : ikLimbs) {
+  for (size_t li = 0; li < ikLimbs.size(); ++li) {
+    const IkLimb& limb = ikLimbs[li];
     const IkGoalState& g = ikGoals_[static_cast<int>(limb.goal)];
     if (!(g.positionWeight > 0) && !(g.rotationWeight > 0)) continue;
     GameObject* upper = gameObject()->FindChild(limb.upper);
@@ -261,8 +262,10 @@ void Animator::IkPass() {
     GameObject* end = gameObject()->FindChild(limb.end);
     if (!upper || !middle || !end || !middle->transform().IsChildOf(&upper->transform()) ||
         !end->transform().IsChildOf(&middle->transform())) {
-      log::Warn("animation on '{}': the {} limb is not three bones one below the other", gameObject()->name,
-                IkGoalName(limb.goal));
+      // Once per limb: the pass runs every frame, and one line says what is wrong.
+      if (ikLimbsWarned_.insert(li).second)
+        log::Warn("animation on '{}': the {} limb is not three bones one below the other", gameObject()->name,
+                  IkGoalName(limb.goal));
       continue;
     }
     size_t first = ikPoses_.size();

@@ -110,6 +110,7 @@ class Animator : public Behaviour {
     glm::quat before{1, 0, 0, 0}, after{1, 0, 0, 0};
   };
   std::vector<IkPose> ikPoses_;
+  std::unordered_set<size_t> ikLimbsWarned_;  // limbs whose bones were not found, already reported
 };
 
 }  // namespace rb

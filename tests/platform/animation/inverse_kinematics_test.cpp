@@ -2,8 +2,11 @@
 // for goals and bends its limbs to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/animation/animator.h"
 #include "platform/animation/inverse_kinematics.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 using namespace rb;
@@ -138,12 +141,17 @@ TEST(AnimatorIk, AGoalLetGoHandsTheLimbBackToItsPose) {
   EXPECT_LT(glm::distance(d.end->transform().position(), start), 1e-4f);
 }
 
-TEST(AnimatorIk, ALimbWhoseBonesAreNotOneBelowTheOtherIsLeftAlone) {
+TEST(AnimatorIk, ALimbWhoseBonesAreNotOneBelowTheOtherIsLeftAloneAndReportedOnce) {
   Driver d;
   d.anim->ikLimbs = {IkLimb{IkGoal::LeftHand, "Arm", "Wrong", "Arm/Forearm/Hand"}};
   glm::vec3 start = d.end->transform().position();
-  d.world.Frame(1.0 / 60);
+  log::Capture capture;
+  for (int i = 0; i < 5; ++i) d.world.Frame(1.0 / 60);
   EXPECT_LT(glm::distance(d.end->transform().position(), start), 1e-6f);
+  std::vector<std::string> lines = capture.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("LeftHand limb") != std::string::npos; }),
+            1);
 }
 
 }  // namespace
