@@ -114,6 +114,15 @@ TEST(SoundList, ABadListIsRefusedNamingTheFileAndTheSound) {
   }
 }
 
+TEST(SoundList, TheGamesOwnListLoadsAndKeepsACoinBurstToOneSound) {
+  RunOptions o;
+  o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
+  Player p(o);
+  ASSERT_NO_THROW(ApplySoundList(p.world.content(), *p.audio));
+  EXPECT_GT(p.audio->PlaySfx("Coins"), 0);
+  EXPECT_EQ(p.audio->PlaySfx("Coins"), 0);  // a second coin in the same frame
+}
+
 TEST(SoundList, ContentWithoutAListLeavesThePlayerAsItIs) {
   RunOptions o;
   o.contentDir = (fs::temp_directory_path() / "rb_sounds_none").string();
