@@ -123,7 +123,7 @@ TEST(DontDestroyOnLoadInstance, ItsObjectIsStillThereAfterASceneChange) {
   o.contentDir = content.root();
   rb::World w(o);
   w.LoadSceneNow("A");
-  rb::Ref<rb::GameObject> keeper(w.Find("/Keeper") ? w.Find("/Keeper") : w.FindObjectOfType<DontDestroyOnLoadInstance>()->gameObject());
+  rb::Ref<rb::GameObject> keeper(w.FindObjectOfType<DontDestroyOnLoadInstance>()->gameObject());
   rb::Ref<rb::GameObject> scenery(w.Find("/Scenery"));
   ASSERT_TRUE(scenery);
   w.LoadScene("B");
