@@ -6,7 +6,9 @@
 
 #include "ambient/motion_behaviours.h"
 #include "platform/core/world.h"
+#include "platform/core/content_library.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_test_support.h"
 
 using namespace ramblast;
 
@@ -35,7 +37,7 @@ TEST(Rotator, AddsCurveTimesSpeedToTheYawEveryFrameAndLevelsTheObject) {
   EXPECT_NEAR(coin->transform().eulerAngles().y, yawBefore + 3.0f, 1e-3);
 }
 
-TEST(Rotator, StandsStillWhenTheGameIsPausedAndFollowsTheCurveFromContentTime) {
+TEST(Rotator, StartsFromItsAuthoredTimeAndStepsPerFrameEvenWhenPaused) {
   rb::World w;
   auto* r = w.CreateObject("beacon")->AddComponent<Rotator>();
   r->curve = rb::AnimationCurve::Parse(nlohmann::json::parse(R"({"keys": [[0, 1], [1, 1]]})"));
@@ -49,6 +51,22 @@ TEST(Rotator, StandsStillWhenTheGameIsPausedAndFollowsTheCurveFromContentTime) {
   EXPECT_NEAR(r->time, 5.04f, 1e-5);
   // Paused: the time stays, but the curve's value is still added each frame, as authored.
   EXPECT_NEAR(r->transform().eulerAngles().y, std::fmod(180 + 3 * 90, 360), 1e-3);
+}
+
+TEST(Rotator, ContentAuthorsItsCurveAndAMistakeNamesTheFieldAndTheKey) {
+  rb::World w;
+  EXPECT_EQ(rb::test::SceneError(w.content(), nlohmann::json::parse(R"([{"type": "Rotator", "speed": 2,
+      "curve": {"keys": [[0, 0], [0.5, 1, 2, 2], [1, 0]], "postWrap": "pingPong"}}])")), "");
+  const std::pair<const char*, const char*> mistakes[] = {
+      {R"([{"type": "Rotator", "curve": [[0, 0], [0, 1]]}])", "key 1"},
+      {R"([{"type": "Rotator", "curve": {"keys": [[0, "fast"]]}}])", "key 0 value"},
+      {R"([{"type": "Rotator", "curve": {"keys": [], "postWrap": "bounce"}}])", "postWrap"},
+  };
+  for (auto [behaviours, named] : mistakes) {
+    std::string error = rb::test::SceneError(w.content(), nlohmann::json::parse(behaviours));
+    EXPECT_NE(error.find("Rotator.curve"), std::string::npos) << error;
+    EXPECT_NE(error.find(named), std::string::npos) << error;
+  }
 }
 
 TEST(OffSetOfObject, ScrollsTheTextureWithGameTimeAndStaysSmall) {
