@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +146,24 @@ struct Arena {
   int bareCars = 0;
 };
 
+// A digest of where every body of the level ended, as the label: two builds that simulate alike print the
+// same one, so a change meant to be only faster can be checked to be exactly that.
+std::string Digest(rb::World& world) {
+  uint64_t h = 1469598103934665603ull;
+  for (rb::RigidBody* b : world.FindObjectsOfType<rb::RigidBody>()) {
+    const glm::vec3 p = b->transform().position();
+    const glm::quat q = b->transform().rotation();
+    const float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v);
+    for (size_t i = 0; i < sizeof(v); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  }
+  char text[32];
+  std::snprintf(text, sizeof(text), "state %016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
 void Report(benchmark::State& state, const Arena& arena, int enemies) {
+  state.SetLabel(Digest(*arena.world));
   state.counters["enemies"] = enemies;
   if (enemies > 0)
     state.counters["per_enemy"] =

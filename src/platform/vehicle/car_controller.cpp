@@ -1,5 +1,6 @@
 #include "platform/vehicle/car_controller.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -19,9 +20,30 @@ namespace rb {
 namespace {
 
 // Wheel rays see solid scenery and other bodies, never triggers nor the car itself.
+//
+// Each wheel's ray would walk both broadphase trees from the root; instead the car asks the trees once a
+// step for what lies around its four rays, and each ray then tests those few in the order the trees'
+// walk gives them, with Bullet's own box-against-ray test and ray test, so every wheel sees exactly what a
+// walk of the whole broadphase would have shown it.
 class CarRaycaster : public btVehicleRaycaster {
  public:
-  CarRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+  CarRaycaster(btDynamicsWorld& world, const btCollisionObject* self)
+      : world_(world), self_(self), trees_(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {}
+
+  // Before the wheels' rays of a step: what lies in the box around all of them.
+  void Gather(const btVector3& lo, const btVector3& hi) {
+    near_.clear();
+    gathered_ = trees_ != nullptr;
+    if (!gathered_) return;
+    struct Collect : btDbvt::ICollide {
+      std::vector<const btDbvtNode*>* out;
+      void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
+    } collect;
+    collect.out = &near_;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (btDbvt& tree : trees_->m_sets) tree.collideTV(tree.m_root, box, collect);  // as the ray test walks them
+  }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
       using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -34,7 +56,8 @@ class CarRaycaster : public btVehicleRaycaster {
     cb.self = self_;
     cb.m_collisionFilterGroup = group::Query;
     cb.m_collisionFilterMask = -1;
-    world_.rayTest(from, to, cb);
+    if (gathered_) TestGathered(from, to, cb);
+    else world_.rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -43,8 +66,68 @@ class CarRaycaster : public btVehicleRaycaster {
   }
 
  private:
+  // What btCollisionWorld::rayTest does with each leaf of the trees, for the gathered leaves alone.
+  void TestGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+      signs[i] = inverse[i] < 0.0;
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    btTransform fromTrans, toTrans;
+    fromTrans.setIdentity();
+    fromTrans.setOrigin(from);
+    toTrans.setIdentity();
+    toTrans.setOrigin(to);
+    for (const btDbvtNode* leaf : near_) {
+      const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+      btScalar tmin = 1, lambdaMin = 0;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) continue;
+      if (cb.m_closestHitFraction == btScalar(0.f)) return;
+      auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+      btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), cb);
+    }
+  }
+
   btDynamicsWorld& world_;
   const btCollisionObject* self_;
+  btDbvtBroadphase* trees_;
+  std::vector<const btDbvtNode*> near_;
+  bool gathered_ = false;
+};
+
+// The raycast vehicle, gathering what is around its wheels before it casts their rays.
+class CarVehicle : public btRaycastVehicle {
+ public:
+  CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster)
+      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
+
+  void updateAction(btCollisionWorld* world, btScalar step) override {
+    // The rays as the step will cast them: from each wheel's mount down its suspension and radius.
+    const btTransform& chassis = getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = getWheelInfo(i);
+      const btVector3 a = chassis(w.m_chassisConnectionPointCS);
+      const btVector3 b = a + (chassis.getBasis() * w.m_wheelDirectionCS) * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(a);
+      lo.setMin(b);
+      hi.setMax(a);
+      hi.setMax(b);
+    }
+    const btVector3 slack(0.05f, 0.05f, 0.05f);  // rounding of the rays' ends
+    raycaster_->Gather(lo - slack, hi + slack);
+    btRaycastVehicle::updateAction(world, step);
+  }
+
+ private:
+  CarRaycaster* raycaster_;
 };
 
 Ref<CarController>& ActivePlayerSlot() {
@@ -66,7 +149,7 @@ struct CarRuntime {
   btRigidBody* chassis = nullptr;
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<CarRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<CarVehicle> vehicle;
   std::vector<DentedPart> parts;
   bool partsFound = false;
 };
@@ -147,7 +230,7 @@ bool CarController::EnsureVehicle() {
   rt->tuning.m_frictionSlip = frictionSlip;
   rt->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
   rt->tuning.m_maxSuspensionForce = std::max(rb->mass, 1.0f) * 9.81f * 4.0f;
-  rt->vehicle = std::make_unique<btRaycastVehicle>(rt->tuning, chassis, rt->raycaster.get());
+  rt->vehicle = std::make_unique<CarVehicle>(rt->tuning, chassis, rt->raycaster.get());
   rt->vehicle->setCoordinateSystem(0, 1, 2);
   // Wheel mounts are given in the object's axes; Bullet measures from the centre of mass.
   glm::vec3 com = rb->centerOfMass * transform().lossyScale();
