@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <glm/geometric.hpp>
 
@@ -13,7 +12,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/bullet_bridge.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/car_dents.h"
 
 namespace rb {
 
@@ -139,19 +138,13 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 
 }  // namespace
 
-struct DentedPart {
-  Ref<MeshRenderer> renderer;
-  std::vector<glm::vec3> original;  // positions before the first dent
-};
-
 struct CarRuntime {
   PhysicsSystem* physics = nullptr;
   btRigidBody* chassis = nullptr;
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<CarRaycaster> raycaster;
   std::unique_ptr<CarVehicle> vehicle;
-  std::vector<DentedPart> parts;
-  bool partsFound = false;
+  CarDents dents;
 };
 
 CarController::CarController() = default;
@@ -311,6 +304,7 @@ void CarController::Update() {
     repairRequested = false;
     Repair();
   }
+  if (CarRuntime* rt = runtime_->get()) drive_->dents += rt->dents.Apply(*this);
   PlaceWheelModels();
   AfterFrameUpdate();
   onFrame.Invoke(*this);
@@ -333,138 +327,23 @@ void CarController::PlaceWheelModels() {
 
 // ---------------------------------------------------------------- dents
 
+// The hit is only noted here, inside the physics step's contact delivery; Update makes the dent.
 void CarController::OnCollisionEnter(const Collision& c) {
   if (c.impulse <= dentThreshold) return;
   float depth = std::min(maxDent, (c.impulse - dentThreshold) * dentPerImpulse);
-  if (depth > 0) Dent(c.point, c.normal, depth);
-}
-
-namespace {
-
-// Splits every triangle into four until no edge is longer than `maxEdge`, so a dent has vertices to move
-// even on a body made of a few large faces. Shared edges share their new vertex: the surface stays closed.
-void Refine(Mesh& mesh, float maxEdge, const glm::vec3& scale) {
-  constexpr size_t kMaxVertices = 20000;
-  for (int pass = 0; pass < 6; ++pass) {
-    float longest = 0;
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-      for (int e = 0; e < 3; ++e) {
-        glm::vec3 a = mesh.positions[mesh.indices[t + e]], b = mesh.positions[mesh.indices[t + (e + 1) % 3]];
-        longest = std::max(longest, glm::length((a - b) * scale));
-      }
-    if (longest <= maxEdge || mesh.positions.size() * 4 > kMaxVertices) return;
-    bool hasNormals = mesh.normals.size() == mesh.positions.size();
-    bool hasUvs = mesh.uvs.size() == mesh.positions.size();
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
-    auto mid = [&](uint32_t a, uint32_t b) {
-      auto key = std::minmax(a, b);
-      auto [it, fresh] = midpoints.try_emplace({key.first, key.second}, 0);
-      if (fresh) {
-        it->second = static_cast<uint32_t>(mesh.positions.size());
-        mesh.positions.push_back((mesh.positions[a] + mesh.positions[b]) * 0.5f);
-        if (hasNormals) mesh.normals.push_back(glm::normalize(mesh.normals[a] + mesh.normals[b] + glm::vec3(1e-6f)));
-        if (hasUvs) mesh.uvs.push_back((mesh.uvs[a] + mesh.uvs[b]) * 0.5f);
-      }
-      return it->second;
-    };
-    std::vector<uint32_t> out;
-    out.reserve(mesh.indices.size() * 4);
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-      uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-      uint32_t ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-      out.insert(out.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
-    }
-    mesh.indices = std::move(out);
-  }
-}
-
-}  // namespace
-
-void CarController::Dent(const glm::vec3& point, const glm::vec3& normal, float depth) {
   CarRuntime* rt = runtime_->get();
-  if (!rt) return;
-  if (!rt->partsFound) {
-    rt->partsFound = true;
-    std::vector<MeshRenderer*> renderers;
-    if (!bodyParts.empty()) {
-      for (auto& p : bodyParts)
-        if (GameObject* o = p.get())
-          for (MeshRenderer* r : o->GetComponents<MeshRenderer>()) renderers.push_back(r);
-    } else {
-      for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
-        bool wheel = false;
-        for (auto& w : wheelModels)
-          if (w.get() && r->transform().IsChildOf(&w.get()->transform())) wheel = true;
-        if (!wheel) renderers.push_back(r);
-      }
-    }
-    for (MeshRenderer* r : renderers) rt->parts.push_back({r, {}});
-  }
-  bool any = false;
-  for (DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r) continue;
-    Mesh& mesh = r->MakeMeshUnique();
-    const Transform& t = r->transform();
-    if (part.original.empty()) {
-      Refine(mesh, dentRadius * 0.5f, glm::abs(t.lossyScale()));
-      mesh.MarkChanged();
-      part.original = mesh.positions;
-    }
-    glm::vec3 local = t.InverseTransformPoint(point);
-    glm::vec3 push = t.InverseTransformDirection(normal);  // from the other car into this one
-    glm::vec3 scale = t.lossyScale();
-    scale = glm::max(glm::abs(scale), glm::vec3(1e-4f));
-    push = glm::normalize(push / scale) * (depth / std::max({scale.x, scale.y, scale.z}));
-    bool changed = false;
-    for (size_t i = 0; i < mesh.positions.size() && i < part.original.size(); ++i) {
-      glm::vec3 worldOffset = (mesh.positions[i] - local) * scale;
-      float d = glm::length(worldOffset);
-      if (d >= dentRadius) continue;
-      glm::vec3 moved = mesh.positions[i] + push * (1.0f - d / dentRadius);
-      // A dent never goes deeper than maxDent from the undamaged shape.
-      glm::vec3 total = (moved - part.original[i]) * scale;
-      float len = glm::length(total);
-      if (len > maxDent) moved = part.original[i] + (total / len * maxDent) / scale;
-      mesh.positions[i] = moved;
-      changed = true;
-    }
-    if (changed) {
-      mesh.RecalculateNormals();
-      any = true;
-    }
-  }
-  if (any) ++drive_->dents;
+  if (depth > 0 && rt)
+    rt->dents.Queue(transform().InverseTransformPoint(c.point), transform().InverseTransformDirection(c.normal), depth);
 }
 
 float CarController::dentDepth() const {
   const CarRuntime* rt = runtime_->get();
-  if (!rt) return 0;
-  float deepest = 0;
-  for (const DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r || !r->hasOwnMesh() || part.original.empty()) continue;
-    const Mesh& mesh = *r->mesh();
-    glm::vec3 scale = glm::abs(r->transform().lossyScale());
-    for (size_t i = 0; i < mesh.positions.size() && i < part.original.size(); ++i)
-      deepest = std::max(deepest, glm::length((mesh.positions[i] - part.original[i]) * scale));
-  }
-  return deepest;
+  return rt ? rt->dents.Depth() : 0.0f;
 }
 
 void CarController::Repair() {
-  CarRuntime* rt = runtime_->get();
   drive_->dents = 0;
-  if (!rt) return;
-  for (DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r || !r->hasOwnMesh() || part.original.empty()) continue;
-    Mesh& mesh = r->MakeMeshUnique();
-    if (mesh.positions.size() == part.original.size()) {
-      mesh.positions = part.original;
-      mesh.RecalculateNormals();
-    }
-  }
+  if (CarRuntime* rt = runtime_->get()) rt->dents.Restore();
 }
 
 }  // namespace rb
