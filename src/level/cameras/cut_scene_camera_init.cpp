@@ -45,7 +45,9 @@ void CutSceneCameraInit::OnTriggerEnter(rb::Collider& other) {
       if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) SetShown(registry->ui.bossComingBar, true);
   }
   car->cutSceneFlag = true;
-  rb::log::Info("cut-scene shot of '{}' ({})", vehicle->name, shot->fullScreen() ? "full screen" : "inset");
+  rb::log::Info("cut-scene shot of '{}' ({})", vehicle->name,
+                shot->isPlayer ? "the player, full screen" : shot->isBoss ? "a boss, full screen"
+                : shot->isFirstEnemy ? "the first enemy, full screen" : "inset");
   // A shot still running on this camera belonged to someone else: this entry starts one of its own.
   if (cameraObject->activeSelf()) cameraObject->SetActive(false);
   cameraObject->SetActive(true);
