@@ -16,9 +16,13 @@ void CutSceneCameraController::OnEnable() {
 
 // Hidden before its end (a zone starting another shot on this camera, the level leaving): the game gets
 // its speed back from this shot at once.
-void CutSceneCameraController::OnDisable() { FullSpeed(); }
+void CutSceneCameraController::OnDisable() {
+  FullSpeed();
+  if (insetFrame) insetFrame->SetActive(false);
+}
 
 rb::Routine CutSceneCameraController::Shot() {
+  if (insetFrame) insetFrame->SetActive(!fullScreen());
   if (fullScreen()) {
     if (_camera) _camera->SetRect(kFullScreen);
     Slow(kFullScreenScale, kFullScreenStep);
@@ -56,4 +60,5 @@ REGISTER_BEHAVIOUR(CutSceneCameraController,
     Field("lookAtConstraint", &CutSceneCameraController::lookAtConstraint),
     Field("isPlayer", &CutSceneCameraController::isPlayer),
     Field("isFirstEnemy", &CutSceneCameraController::isFirstEnemy),
-    Field("isBoss", &CutSceneCameraController::isBoss))
+    Field("isBoss", &CutSceneCameraController::isBoss),
+    Field("insetFrame", &CutSceneCameraController::insetFrame))

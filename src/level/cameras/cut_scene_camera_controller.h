@@ -7,11 +7,12 @@
 //   inset (0.375, 0.6, 0.25, 0.25)     time scale 0.8, physics step 0.016 s; 1 s later full speed, 2 s more
 //                                      in the inset, then hidden
 //
-// The waits are game time, so the player's shot lasts 4 real seconds. The slow motion is a request of the
+// An inset shot shows its frame (insetFrame, a border drawn round the inset on a canvas of the camera's
+// own) while it is on screen. The waits are game time, so the player's shot lasts 4 real seconds. The slow motion is a request of the
 // shot's own (time_scale_layers.h), let go of when the shot ends or is cut short (its object hidden), so a
 // pause, an offer or a result over it keeps its speed, and a slow-motion zone under it keeps the zone's.
 //
-//   { "type": "CutSceneCameraController", "lookAtConstraint": "/Level/Zone/Shot Camera" }
+//   { "type": "CutSceneCameraController", "lookAtConstraint": "/Shot Camera", "insetFrame": "/Shot Camera/Frame" }
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -35,6 +36,7 @@ class CutSceneCameraController : public rb::Behaviour {
   bool isPlayer = false;
   bool isFirstEnemy = false;
   bool isBoss = false;
+  rb::Ref<rb::GameObject> insetFrame;              // shown round an inset shot
 
   bool fullScreen() const { return isPlayer || isFirstEnemy || isBoss; }
   // Whether a shot is running and still holds its slow motion.
