@@ -78,7 +78,15 @@ TEST(AutoplayOff, NoBotWithoutTheOption) {
 TEST_F(AutoplayTest, TakesTheWheelAndDrivesOnTheNavigationMesh) {
   StartLevel();
   const glm::vec3 start = player()->transform().position();
-  Seconds(6);
+  // The level's intro keeps the driving controls hidden: the bot waits it out, as a player must.
+  rb::GameObject* controls = UiObjectsContainer::Instance()->vehicleControlsCanvas.get();
+  Seconds(1);
+  ASSERT_FALSE(controls->activeInHierarchy());
+  ASSERT_TRUE(RunUntil([&] { return controls->activeInHierarchy(); }, 15));
+  EXPECT_LT(glm::length(player()->transform().position() - start), 1.0f) << "the bot drove during the intro";
+  // Six seconds of play (the player's cut-scene shot on the way slows the game for a while).
+  const double playFrom = world_->time().time();
+  ASSERT_TRUE(RunUntil([&] { return world_->time().time() >= playFrom + 6; }, 30));
   auto* driver = player()->GetComponent<rb::AIDriver>();
   ASSERT_NE(driver, nullptr);
   EXPECT_NE(bot_->target(), nullptr);

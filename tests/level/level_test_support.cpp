@@ -65,6 +65,13 @@ void LevelTest::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) world_->Frame(dt);
 }
 
+bool LevelTest::PastTheIntro(int limit) {
+  rb::GameObject* controls = Find("/Canvas/Vehicle Controls");
+  Frames(2);  // the intro starts a hundredth of a second into the level
+  for (int i = 0; i < limit && controls && !controls->activeInHierarchy(); ++i) Frames(1);
+  return controls && controls->activeInHierarchy();
+}
+
 rb::GameObject* LevelTest::Find(const std::string& path) const { return world_->Find(path); }
 
 bool LevelTest::Shown(const std::string& path) const {

@@ -39,6 +39,9 @@ class LevelTest : public ::testing::Test {
   // Stores the choices the front end would leave, then loads "GamePlay".
   rb::World& StartLevel(const Choice& c);
   void Frames(int n, double dt = 1.0 / 60.0);
+  // Runs frames until the level's intro has handed the driving controls over (at most `limit` frames);
+  // false if it never did.
+  bool PastTheIntro(int limit = 900);
 
   rb::World& world() { return *world_; }
   rb::GameObject* Find(const std::string& path) const;
