@@ -13,7 +13,7 @@
 
 build_body() returns the parts and a record of the points the vehicle template needs.
 """
-from parts import (BLACK, CHROME, DARK, GLASS, HAZARD, HEADLIGHT, STEEL, TAILLIGHT, driver, light, obj, part,
+from parts import (BLACK, CHROME, DARK, GLASS, HAZARD, HEADLIGHT, STEEL, TAILLIGHT, beam, driver, light, obj, part,
                    shade, wheel)
 import weapons
 
@@ -144,13 +144,14 @@ class Body:
             rw, rl = cw * tx, clen * tz
             self.add(part("Roof", "box", [rw + 0.06, 0.08, rl + 0.06], [0, belt + h + 0.03, zc + slant], paint,
                           bevel=0.03, spec=0.6), panel=True)
-            # Pillars: the door frames between the windows.
+            # Pillars at the cabin's four corners, following its taper and slant, and the mirrors.
             for s, n in ((-1, "L"), (1, "R")):
-                xb = s * cw / 2
-                self.add(part("Pillar " + n, "box", [0.05, h, 0.09], [s * (cw / 2 + cw * tx / 2) / 2, belt + h / 2,
-                              zc + slant / 2], paint, spec=0.5))
-                self.add(part("Mirror " + n, "box", [0.16, 0.1, 0.08], [xb + s * 0.12, belt + 0.12, front - 0.1], paint,
-                              bevel=0.025, spec=0.5))
+                for end, zb, tag in ((1, front, "A"), (-1, back, "C")):
+                    lo = (s * cw / 2 * 0.97, belt, zb - end * 0.03)
+                    hi = (s * rw / 2 * 0.97, belt + h, zc + slant + end * (rl / 2 - 0.03))
+                    self.add(beam(f"Pillar {tag} {n}", lo, hi, 0.07, paint))
+                self.add(part("Mirror " + n, "box", [0.16, 0.1, 0.08], [s * (cw / 2 + 0.12), belt + 0.12, front - 0.1],
+                              paint, bevel=0.025, spec=0.5))
             self.roof_y = belt + h + 0.07
             self.deck.append((0, self.roof_y, zc + slant))
         elif kind == "canopy":

@@ -182,9 +182,8 @@ def lineup(roster, enemies):
                              "endDistance": 320}]),
         obj("Sun", [{"type": "DirectionalLight", "color": [1, 0.95, 0.86, 1], "intensity": 1.05,
                      "ambientColor": [0.46, 0.5, 0.58, 1], "shadows": True, "shadowStrength": 0.7}], rotation=[50, -30, 0]),
-        obj("Ground", [{"type": "MeshRenderer", "shape": "plane", "size": [400, 0, 400], "color": [0.62, 0.6, 0.56, 1],
-                        "texture": "textures/asphalt.png", "tiling": [80, 80], "specular": 0.05, "segments": 4,
-                        "castShadows": False}]),
+        obj("Ground", [{"type": "MeshRenderer", "shape": "plane", "size": [400, 0, 400], "color": [0.42, 0.44, 0.47, 1],
+                        "specular": 0.05, "segments": 4, "castShadows": False}]),
     ]
     for i, e in enumerate(roster):
         row, col = divmod(i, 5)

@@ -17,7 +17,7 @@ CHROME = [0.78, 0.8, 0.84, 1]
 STEEL = [0.36, 0.38, 0.41, 1]
 DARK = [0.12, 0.12, 0.14, 1]
 BLACK = [0.05, 0.05, 0.06, 1]
-GLASS = [0.1, 0.16, 0.24, 0.72]
+GLASS = [0.16, 0.24, 0.34, 0.8]
 HEADLIGHT = [1, 0.95, 0.78, 1]
 TAILLIGHT = [0.95, 0.08, 0.05, 1]
 SKIN = [0.86, 0.64, 0.5, 1]
@@ -69,6 +69,14 @@ def part(name, shape, size, pos, color, rot=None, bevel=0, taper=None, slant=Non
     if not shadows:
         r["castShadows"] = False
     return obj(name, [r], position=pos, rotation=rot)
+
+
+def beam(name, a, b, thick, color, spec=0.5):
+    """A bar from point `a` to point `b` (a pillar, a cage tube)."""
+    d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+    length = math.sqrt(d[0] ** 2 + d[1] ** 2 + d[2] ** 2)
+    mid = [(a[i] + b[i]) / 2 for i in range(3)]
+    return part(name, "box", [thick, length, thick], mid, color, rot=list(aim(d)), bevel=thick * 0.25, spec=spec)
 
 
 def light(name, size, pos, color, emission=1.0):
