@@ -44,6 +44,7 @@ class Body:
         self.panels = []   # names of the parts that dent
         self.roof_y = self.r["belt"]
         self.deck = []     # (x, y, z) spots on top where a weapon can stand, best first
+        self.cab_roof = None
 
     def add(self, p, panel=False):
         self.parts.append(p)
@@ -100,7 +101,8 @@ class Body:
         if "ram" in kit or "plough" in kit:
             wide = "plough" in kit
             self.add(part("Ram", "box", [W + (0.5 if wide else 0.15), 0.5 if wide else 0.36, 0.3],
-                          [0, clear + (0.22 if wide else 0.16), L / 2 + 0.22], STEEL, bevel=0.04, taper=[1, 0.35],
+                          [0, clear + (0.22 if wide else 0.16), L / 2 + 0.22], r.get("ram_color", STEEL), bevel=0.04,
+                          taper=[1, 0.35],
                           slant=[0, -0.08], spec=0.8))
             self.add(part("Ram Stripe", "box", [W + (0.5 if wide else 0.15) - 0.1, 0.07, 0.02],
                           [0, clear + 0.12, L / 2 + 0.38], HAZARD, spec=0.3, shadows=False))
@@ -116,13 +118,14 @@ class Body:
         L, W, belt = r["length"], r["width"], r["belt"]
         y = belt - 0.14
         round_ = r["lights"] == "round"
+        HEAD = r.get("headlight", HEADLIGHT)
         for s, n in ((-1, "L"), (1, "R")):
             x = s * (W / 2 - 0.28)
             if round_:
-                self.add(part("Headlight " + n, "cylinder", [0.22, 0.06, 0.22], [x, y, L / 2 + 0.005], HEADLIGHT,
+                self.add(part("Headlight " + n, "cylinder", [0.22, 0.06, 0.22], [x, y, L / 2 + 0.005], HEAD,
                               rot=[90, 0, 0], seg=12, emission=1, shadows=False))
             else:
-                self.add(light("Headlight " + n, [0.38, 0.1, 0.05], [x, y + 0.02, L / 2 + 0.005], HEADLIGHT))
+                self.add(light("Headlight " + n, [0.38, 0.1, 0.05], [x, y + 0.02, L / 2 + 0.005], HEAD))
             self.add(light("Taillight " + n, [0.32, 0.12, 0.05], [x, y, -L / 2 - 0.005], TAILLIGHT, 0.9))
         self.add(part("Grille", "box", [W * 0.4, 0.16, 0.04], [0, y, L / 2 + 0.01], BLACK, bevel=0.02, spec=0.6))
 
@@ -153,6 +156,7 @@ class Body:
                 self.add(part("Mirror " + n, "box", [0.16, 0.1, 0.08], [s * (cw / 2 + 0.12), belt + 0.12, front - 0.1],
                               paint, bevel=0.025, spec=0.5))
             self.roof_y = belt + h + 0.07
+            self.cab_roof = self.roof_y
             self.deck.append((0, self.roof_y, zc + slant))
         elif kind == "canopy":
             self.add(part("Canopy", "sphere", [W * 0.62, h * 2, clen], [0, belt, zc], GLASS, seg=18, spec=1.0))
@@ -374,6 +378,11 @@ class Body:
                           bevel=0.05, seg=14, spec=0.7))
             self.add(part("Tank Band", "cylinder", [0.52, 0.1, 0.52], [0, belt + 0.3, -L / 2 + 0.5], HAZARD,
                           rot=[0, 0, 90], seg=14, spec=0.3))
+        if "horns" in kit:  # a boss's crown: two great horns on the roof
+            for s, n in ((-1, "L"), (1, "R")):
+                self.add(part("Horn " + n, "box", [0.22, 0.9, 0.22], [s * W * 0.3, (self.cab_roof or self.roof_y) + 0.35,
+                              cab["front"] - 0.3],
+                              [0.9, 0.88, 0.8, 1], rot=[-25, 0, s * -28], taper=[0.05, 0.05], spec=0.5))
         if "skull" in kit:  # the enemies' emblem on the bonnet
             self.add(part("Emblem", "sphere", [0.34, 0.05, 0.34], [0, belt + 0.07 + 0.06 * r["nose"], cab["front"] + 0.6],
                           accent, seg=12, spec=0.6, shadows=False))

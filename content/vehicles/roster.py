@@ -203,6 +203,7 @@ PLAYER = [
 # class has a silhouette of its own: the raider a low sedan, the scout a buggy, the gunner a pickup with a
 # twin gun, the bomber a van with a launcher box, the brute a plough truck; the bosses are twice the size.
 RUST = rgb(0.42, 0.22, 0.12)
+EYES = [1, 0.32, 0.12, 1]   # enemy headlights glow red-orange
 ENEMIES = [
     dict(name="Raider", file="raider", paint=rgb(0.24, 0.24, 0.26), trim=RUST, kit=["stripes", "spikes", "skull"],
          cabin=dict(kind="closed", front=0.4, back=-1.2, height=0.46, taper=[0.84, 0.6], slant=-0.12),
@@ -249,7 +250,7 @@ ENEMIES = [
          paint=rgb(0.08, 0.08, 0.09), trim=rgb(0.5, 0.06, 0.05), lights="wide",
          wheel=dict(radius=0.66, tyre=0.6, track=2.6, front=2.2, rear=-2.1, style="offroad", rim=rgb(0.7, 0.08, 0.06)),
          cabin=dict(kind="cab", front=1.4, back=-0.4, height=0.55, taper=[0.8, 0.6], slant=-0.1), rear="deck",
-         kit=["plough", "spikes", "armour", "grate", "stacks", "beacon", "skull"],
+         kit=["plough", "spikes", "armour", "grate", "stacks", "beacon", "skull", "horns"], ram_color=rgb(0.75, 0.08, 0.06),
          handling=dict(mass=4000, accel=3.6, top=100, grip=2.6, drive="all", susp=26, travel=0.5), hp=350, hit=40,
          ai=dict(maxSpeed=85, aggression=0.75, aimAngle=12, ranges=[80, 120], ramDistance=35),
          gun=kit(GUNS, "cannon", interval=0.3, damage=2, spread=3, clip=30, reload=1.5, range=80, impulse=30),
@@ -258,7 +259,7 @@ ENEMIES = [
          paint=rgb(0.2, 0.05, 0.05), trim=rgb(0.08, 0.08, 0.08), lights="wide",
          wheel=dict(radius=0.85, tyre=0.7, track=2.9, front=1.9, rear=-1.9, style="offroad", rim=rgb(0.75, 0.75, 0.78)),
          cabin=dict(kind="cab", front=0.9, back=-0.6, height=0.6, taper=[0.86, 0.7], slant=-0.1), rear="bed",
-         arches="none", kit=["cage", "spikes", "lightbar", "beacon", "stacks", "skull"],
+         arches="none", kit=["cage", "spikes", "lightbar", "beacon", "stacks", "skull", "horns"],
          handling=dict(mass=4200, accel=4.0, top=110, grip=2.8, drive="all", susp=20, travel=0.6), hp=450, hit=45,
          ai=dict(maxSpeed=90, aggression=0.85, aimAngle=12, ranges=[70, 110], ramDistance=45),
          gun=kit(GUNS, "minigun", interval=0.2, damage=2, spread=4, clip=60, reload=1.5, range=70, impulse=30),
@@ -268,7 +269,7 @@ ENEMIES = [
          lights="wide",
          wheel=dict(radius=0.66, tyre=0.6, track=2.7, front=2.4, rear=-2.3, style="offroad", rim=rgb(0.25, 0.25, 0.26)),
          cabin=dict(kind="cab", front=2.7, back=1.3, height=0.9, taper=[0.96, 0.88], slant=-0.04), rear="box",
-         kit=["plough", "armour", "grate", "stacks", "beacon"],
+         kit=["plough", "armour", "grate", "stacks", "beacon", "horns"], ram_color=rgb(0.85, 0.6, 0.08),
          handling=dict(mass=5000, accel=3.4, top=95, grip=2.6, drive="all", susp=26, travel=0.5), hp=550, hit=50,
          ai=dict(maxSpeed=80, aggression=0.7, aimAngle=14, ranges=[80, 130], ramDistance=35),
          gun=kit(GUNS, "twin", interval=0.25, damage=3, spread=3, clip=40, reload=1.5, range=80, impulse=30),
@@ -282,4 +283,6 @@ def side_colours(v, player):
     v.setdefault("accent", accent)
     v.setdefault("helmet", accent)
     v.setdefault("suit", [0.16, 0.2, 0.3, 1] if player else [0.2, 0.17, 0.15, 1])
+    if not player:
+        v.setdefault("headlight", EYES)
     return v
