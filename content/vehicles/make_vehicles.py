@@ -99,6 +99,7 @@ def parachute(b, h0):
 
 def player_vehicle(i, v):
     side_colours(v, True)
+    v["ik"] = True   # the player's driver keeps hands and feet on the controls (showroom, cut-scenes)
     name = v["name"]
     b = build_body(v)
     wp = b.weapon_parts
