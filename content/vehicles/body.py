@@ -67,7 +67,7 @@ class Body:
         cab = r["cabin"]
         front = cab["front"] if cab["kind"] != "none" else 0.0
         blen = L / 2 - front - 0.1
-        if blen > 0.4 and r["rear"] != "engine" and cab["kind"] != "canopy":
+        if blen > 0.4 and (r["rear"] != "engine" or r.get("engine_at") == "back") and cab["kind"] != "canopy":
             bh = 0.05 + 0.12 * nose
             self.add(part("Bonnet", "box", [W * 0.92, bh, blen], [0, belt + bh / 2 - 0.01, front + blen / 2 + 0.02],
                           paint, bevel=min(0.04, bh * 0.4), taper=[0.96, max(0.25, 1 - nose * 0.9)],
@@ -218,6 +218,8 @@ class Body:
             # An exposed engine ahead of the cabin: block, blower, intake, and headers down the sides.
             front = cab["front"]
             ez = (front + L / 2) / 2 - 0.05
+            if r.get("engine_at") == "back":  # buggies: the engine sits behind the driver
+                ez = (back - L / 2) / 2 + 0.05
             self.add(part("Engine Block", "box", [W * 0.5, 0.34, 0.9], [0, belt + 0.17, ez], STEEL, bevel=0.05, spec=0.8))
             self.add(part("Blower", "box", [W * 0.34, 0.2, 0.5], [0, belt + 0.44, ez], CHROME, bevel=0.05, spec=1.0))
             self.add(part("Intake", "box", [W * 0.28, 0.14, 0.24], [0, belt + 0.6, ez + 0.05], BLACK, bevel=0.03,
@@ -227,8 +229,9 @@ class Body:
                     self.add(part(f"Header {n}{k}", "cylinder", [0.07, 0.34, 0.07],
                                   [s * (W * 0.27), belt + 0.1, ez - 0.25 + k * 0.25], CHROME, rot=[0, 0, s * 60],
                                   seg=8, spec=0.9))
-            self.add(part("Trunk Lid", "box", [W * 0.9, 0.07, rlen - 0.12], [0, belt + 0.02, zc], paint, bevel=0.03,
-                          spec=0.6), panel=True)
+            if r.get("engine_at") != "back":
+                self.add(part("Trunk Lid", "box", [W * 0.9, 0.07, rlen - 0.12], [0, belt + 0.02, zc], paint, bevel=0.03,
+                              spec=0.6), panel=True)
         elif kind == "deck":
             # Armoured hull: a sloped engine deck with grilles.
             self.add(part("Engine Deck", "box", [W * 0.94, 0.22, rlen - 0.1], [0, belt + 0.1, zc], paint, bevel=0.05,
@@ -262,8 +265,8 @@ class Body:
                               [s * track / 2, 2 * R + 0.1, z], r["paint"], bevel=0.05, taper=[0.9, 0.7], spec=0.55),
                          panel=True)
             else:  # fender: a thin mudguard following the tyre
-                self.add(part("Fender " + n, "box", [tyre + 0.08, 0.05, 2 * R * 1.05], [s * track / 2, 2 * R + 0.1, z],
-                              r["trim"], rot=[0, 0, 0], bevel=0.02, spec=0.4))
+                self.add(part("Fender " + n, "box", [tyre + 0.06, 0.05, 2 * R * 0.85], [s * track / 2, 2 * R + 0.06, z],
+                              r["trim"], bevel=0.02, taper=[0.9, 0.6], spec=0.4))
             if "mudflaps" in r["kit"] and z < 0:
                 self.add(part("Mudflap " + n, "box", [tyre, 0.32, 0.02], [s * track / 2, R * 0.65, z - R - 0.08], BLACK))
 
