@@ -44,7 +44,10 @@ def dumps(v, indent=0, lead=0):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
+def text(v):
+    return dumps(clean(v)) + "\n"
+
+
 def write(path, v):
-    text = dumps(clean(v)) + "\n"
     with open(path, "w") as f:
-        f.write(text)
+        f.write(text(v))

@@ -8,6 +8,8 @@ weapons.py); edit those and run `python3 content/vehicles/make_vehicles.py`, nev
   vehicles/VehicleRoster.json            the showroom's list: names, templates, prices and bar figures
   assets/PrefabsContainer.json           its playerPrefabs list (the rest of the file is left as it is)
   scenes/VehicleLineup.json              every vehicle side by side, for looking at them
+
+With --check it writes nothing and fails, naming them, when the files differ from what it would write.
 """
 import json
 import os
@@ -198,13 +200,12 @@ def lineup(roster, enemies):
     return {"objects": objs}
 
 
-def update_prefabs(paths):
+def prefabs_text(paths):
     p = os.path.join(CONTENT, "assets", "PrefabsContainer.json")
     with open(p) as f:
         data = json.load(f)
     data["playerPrefabs"] = paths
-    with open(p, "w") as f:
-        f.write(json.dumps(data, indent=1) + "\n")
+    return json.dumps(data, indent=1) + "\n"
 
 
 def check(roster):
@@ -217,7 +218,8 @@ def check(roster):
 
 
 def main():
-    out = lambda rel, v: jsonfmt.write(os.path.join(CONTENT, rel), v)  # noqa: E731
+    files = {}  # content path -> text
+    out = lambda rel, v: files.__setitem__(rel, jsonfmt.text(v))  # noqa: E731
     roster = []
     for i, v in enumerate(PLAYER):
         body_path, body, tmpl_path, tmpl, entry = player_vehicle(i, dict(v))
@@ -233,8 +235,28 @@ def main():
         enemies.append((body_path, v["name"]))
     out("vehicles/VehicleRoster.json", {"note": "written by vehicles/make_vehicles.py; the index is the vehicle number",
                                       "vehicles": roster})
-    update_prefabs([e["template"] for e in roster])
+    files["assets/PrefabsContainer.json"] = prefabs_text([e["template"] for e in roster])
     out("scenes/VehicleLineup.json", lineup(roster, enemies))
+    if "--check" in sys.argv:
+        stale = []
+        for rel, text in sorted(files.items()):
+            try:
+                with open(os.path.join(CONTENT, rel)) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(rel)
+        if stale:
+            print("not what content/vehicles/make_vehicles.py writes (run it, do not edit these by hand):")
+            for rel in stale:
+                print("  content/" + rel)
+            sys.exit(1)
+        print(f"{len(files)} vehicle files are up to date")
+        return
+    for rel, text in files.items():
+        with open(os.path.join(CONTENT, rel), "w") as f:
+            f.write(text)
     levels = economy.levels_to_afford([e["price"] for e in roster])
     for e, n in zip(roster, levels):
         print(f"{e['index']:2d} {e['name']:<12} {e['price']:>6} coins  affordable after {n:2d} levels  "
