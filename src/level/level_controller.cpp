@@ -4,6 +4,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "frontend/vehicle_ownership.h"
 #include "level/prefabs_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
@@ -18,7 +19,8 @@ void LevelController::Awake() {
   if (!registry) {
     rb::log::Error("level '{}': no GameObjectsContainer in the scene, no player vehicle spawned", gameObject()->name);
   } else {
-    const int vehicle = PlayerPrefsHandler::PlayerSelected();
+    // A vehicle browsed in the showroom but never bought is not played: the owned one chosen last is.
+    int vehicle = VehicleOwnership::VehicleToPlay();
     const auto* vehicles = registry->prefabsContainer ? &registry->prefabsContainer->playerPrefabs : nullptr;
     const rb::Template* tmpl = vehicles ? PrefabsContainer::At(*vehicles, vehicle) : nullptr;
     if (!tmpl && vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle)) {
@@ -27,11 +29,13 @@ void LevelController::Awake() {
                      kFreeVehicle);
       PlayerPrefsHandler::SetPlayerSelected(kFreeVehicle);
       tmpl = PrefabsContainer::At(*vehicles, kFreeVehicle);
+      vehicle = kFreeVehicle;
     }
     if (!tmpl) {
       rb::log::Error("level '{}': no player vehicle template for vehicle {}", gameObject()->name, vehicle);
     } else {
       const rb::Transform& pose = playerPosition ? playerPosition->transform() : transform();
+      spawnedVehicle = vehicle;
       registry->playerGameObject = world().Instantiate(*tmpl, pose.position(), pose.rotation());
     }
   }

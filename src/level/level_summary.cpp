@@ -1,5 +1,5 @@
 // The level's fields of the headless run's summary line, in the level scene: the stored mode,
-// environment and level, the kills and kill target (null when no level was built), the result flags and
+// environment and level, the vehicle spawned, the kills and kill target (null when no level was built), the result flags and
 // the coin balance.
 #include <string>
 
@@ -22,6 +22,10 @@ void AddLevelFields(rb::World& world, nlohmann::json& j) {
   j["mode"] = PlayerPrefsHandler::SelectedMode();
   j["environment"] = PlayerPrefsHandler::SelectedEnvironment();
   j["level"] = PlayerPrefsHandler::SelectedLevelWRTEnv();
+  if (registry && registry->levelController && registry->levelController->spawnedVehicle >= 0)
+    j["vehicle"] = registry->levelController->spawnedVehicle;
+  else
+    j["vehicle"] = nullptr;
   j["kills"] = state ? state->enemiesKilled : 0;
   if (state && registry && registry->levelController) j["target"] = state->totalEnimiesToKill;
   else j["target"] = nullptr;
