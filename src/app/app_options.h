@@ -32,6 +32,7 @@ bool RegisterWindowDriver(WindowDriver driver);
 constexpr int kExitOk = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitBadArguments = 2;
+constexpr int kExitChangesLost = 3;  // the run ended with changes the store could not save
 
 // Where the store lives when --data-dir is not given: $XDG_DATA_HOME/ramblast or ~/.local/share/ramblast.
 std::string DefaultDataDir();

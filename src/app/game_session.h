@@ -18,4 +18,8 @@ std::unique_ptr<World> StartWorld(const AppOptions& options);
 // The same, but a failure is written to standard error as the player should read it and gives nullptr.
 std::unique_ptr<World> StartWorldOrExplain(const AppOptions& options);
 
+// Ends the run: destroys the world (the store's last commit comes with it) and gives the exit code, `rc`
+// or, when the store could not save everything, kExitChangesLost with the loss said on standard error.
+int EndWorld(std::unique_ptr<World> world, int rc);
+
 }  // namespace rb::app

@@ -10,12 +10,9 @@ namespace rb::app {
 
 namespace {
 // With neither --frames nor --seconds a run lasts ten seconds; with --until-result, up to an hour.
+// A --until-result run is ended by the level itself, once its result is settled (level/level_result.h).
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kUntilResultLimitSeconds = 3600.0;
-
-bool LevelHasResult(const nlohmann::json& summary) {
-  return summary.value("won", false) || summary.value("failed", false);
-}
 }  // namespace
 
 int RunHeadless(AppOptions& options) {
@@ -29,12 +26,9 @@ int RunHeadless(AppOptions& options) {
                      : options.run.untilResult ? kUntilResultLimitSeconds : kDefaultSeconds;
     frames = std::lround(seconds / dt);
   }
-  for (long i = 0; i < frames && !world->quitRequested(); ++i) {
-    world->Frame(dt);
-    if (options.run.untilResult && LevelHasResult(BuildRunSummary(*world))) break;
-  }
+  for (long i = 0; i < frames && !world->quitRequested(); ++i) world->Frame(dt);
   std::cout << BuildRunSummary(*world).dump() << std::endl;
-  return kExitOk;
+  return EndWorld(std::move(world), kExitOk);
 }
 
 }  // namespace rb::app

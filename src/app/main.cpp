@@ -2,15 +2,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-
-#include <unistd.h>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/app_options.h"
+#include "app/content_location.h"
+#include "app/demo_store.h"
 #include "app/headless_driver.h"
+#include "app/number_arguments.h"
 #include "platform/core/log.h"
 
 namespace rb::app {
@@ -40,31 +42,6 @@ bool RegisterWindowDriver(WindowDriver driver) {
   return true;
 }
 
-// The content folder when --content is not given: beside the working directory, beside the executable,
-// or one folder up from it (the build folders sit inside the checkout).
-std::string DefaultContentDir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  std::vector<fs::path> candidates{fs::current_path(ec) / "content"};
-  if (!exe.empty()) {
-    candidates.push_back(exe.parent_path() / "content");
-    candidates.push_back(exe.parent_path().parent_path() / "content");
-  }
-  for (const auto& c : candidates)
-    if (fs::is_directory(c / "scenes", ec)) return c.string();
-  return "content";
-}
-
-// A fresh folder for the demo's store under the temporary folder.
-std::string DemoDataDir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec) / ("ramblast-demo-" + std::to_string(::getpid()));
-  fs::remove_all(dir, ec);
-  return dir.string();
-}
-
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ramblast";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ramblast";
@@ -76,19 +53,27 @@ int Main(int argc, char** argv) {
   o.run.contentDir.clear();
   bool headless = false;
   CLI::App cli{"Ramblast: vehicle combat. With no subcommand the game runs (in a window unless --headless)."};
+  cli.set_version_flag("--version", std::string("ramblast ") + RAMBLAST_VERSION, "print the version and exit");
   cli.add_flag("--headless", headless, "no window and no sound device; prints a JSON summary line at the end");
-  auto* framesOpt = cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", o.seconds, "headless: seconds to run")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
-  cli.add_option("--seed", o.run.seed, "seed of the game's random generator");
+  constexpr long long kMaxInt = std::numeric_limits<int>::max();
+  auto* framesOpt =
+      cli.add_option("--frames", o.frames, "headless: number of frames to run")->check(WholeNumber(kMaxInt));
+  cli.add_option("--seconds", o.seconds, "headless: seconds to run")
+      ->check(NonNegativeNumber())
+      ->excludes(framesOpt);
+  cli.add_option("--seed", o.run.seed, "seed of the game's random generator")
+      ->check(WholeNumber(std::numeric_limits<unsigned>::max()));
   cli.add_option("--scene", o.scene, "the scene to start in (default MainMenu)");
   cli.add_option("--data-dir", o.run.dataDir, "folder of the store (default $XDG_DATA_HOME/ramblast)");
   cli.add_option("--content", o.run.contentDir, "content folder")->check(CLI::ExistingDirectory);
   cli.add_flag("--offline", o.run.offline, "make no network requests");
   cli.add_flag("--autoplay", o.run.autoplay, "a bot drives the player's vehicle and presses the buttons");
-  cli.add_flag("--until-result", o.run.untilResult, "with --headless: end the run once the level is won or lost");
+  cli.add_flag("--until-result", o.run.untilResult,
+               "with --headless: end the run once the level's result is settled (result panel and buttons up, "
+               "payout and progress stored)");
   cli.add_option("--script", o.run.scriptFile, "scripted input file")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.run.screenshotFile, "write a PNG of the window");
-  cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(WholeNumber(kMaxInt));
   cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
   cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
@@ -101,7 +86,7 @@ int Main(int argc, char** argv) {
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     cli.exit(e);
@@ -110,14 +95,36 @@ int Main(int argc, char** argv) {
   log::Configure(o.logLevel);
   const bool dataDirGiven = !o.run.dataDir.empty();
   if (!dataDirGiven) o.run.dataDir = DefaultDataDir();
-  if (o.run.contentDir.empty()) o.run.contentDir = DefaultContentDir();
 
   for (auto& [sub, run] : runners)
     if (sub->parsed()) return run();
 
+  const bool screenshot = !o.run.screenshotFile.empty();
+  if (headless && screenshot) {
+    std::cerr << "ramblast: --screenshot draws the window, and --headless has none; to draw without a display, "
+                 "leave out --headless and set SDL_VIDEODRIVER=offscreen\n";
+    return kExitBadArguments;
+  }
+
+  if (o.run.contentDir.empty()) {
+    o.run.contentDir = FindContentDirOfThisExecutable();
+    if (o.run.contentDir.empty()) {
+      std::cerr << "ramblast: no content folder found; looked in:\n";
+      for (const auto& dir : ContentCandidatesOfThisExecutable()) std::cerr << "  " << dir.string() << "\n";
+      std::cerr << "give one with --content DIR\n";
+      return kExitCannotStart;
+    }
+  }
+  log::Info("content from '{}'", o.run.contentDir);
+
   if (!headless && TheWindowDriver()) {
     int rc = TheWindowDriver()(o);
     if (rc != kNoDisplay) return rc;
+  }
+  if (!headless && screenshot) {
+    std::cerr << "ramblast: no display available, so --screenshot cannot draw; SDL_VIDEODRIVER=offscreen draws "
+                 "without one\n";
+    return kExitCannotStart;
   }
   if (!headless) {
     // No window here: show the game working anyway, with the bot playing the first arcade level.
@@ -126,12 +133,20 @@ int Main(int argc, char** argv) {
     o.run.autoplay = true;
     o.run.untilResult = true;
     o.scene = "GamePlay";
-    if (!dataDirGiven) o.run.dataDir = DemoDataDir();
+    if (!dataDirGiven) {
+      std::string why;
+      o.run.dataDir = MakeDemoDataDir(&why);
+      if (o.run.dataDir.empty()) {
+        std::cerr << "ramblast: the demo's store folder cannot be made: " << why << "\n";
+        return kExitCannotStart;
+      }
+    }
     if (o.frames < 0 && o.seconds < 0) o.seconds = 180;
     int rc = RunHeadless(o);
     if (!dataDirGiven) {
-      std::error_code ec;
-      std::filesystem::remove_all(o.run.dataDir, ec);
+      if (std::string why = RemoveDemoDataDir(o.run.dataDir); !why.empty())
+        std::cerr << "ramblast: the demo's store folder '" << o.run.dataDir << "' could not be removed: " << why
+                  << "\n";
     }
     return rc;
   }

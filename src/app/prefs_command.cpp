@@ -2,6 +2,10 @@
 // the data directory (--data-dir, or the default). Arguments are checked before the store is opened, so a
 // bad command writes nothing; the exit code is 2 for those, 1 when the store cannot be used or a key read
 // with `get` was never written.
+//
+// `list` and `get` change nothing: with no store they find nothing (and create no folder), and a damaged
+// store is reported and left for the game to move aside. `set` and `delete` are refused while a game runs
+// on the same store, since the game would write over the change.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,6 +22,7 @@ namespace {
 
 struct PrefsArgs {
   std::string key, type, value;
+  std::string unknown;  // a word where the command should be
 };
 
 constexpr const char* kUsage =
@@ -40,12 +45,14 @@ int RunPrefs(const PrefsArgs& args, const std::string& dataDir, const CLI::App* 
   }
 
   std::unique_ptr<KeyValueStore> store;
+  const bool reads = list->parsed() || get->parsed();
   try {
-    store = KeyValueStore::Open(dataDir);
+    store = reads ? KeyValueStore::ReadSnapshot(dataDir) : KeyValueStore::OpenToChange(dataDir);
   } catch (const StoreError& e) {
     std::cerr << "ramblast prefs: " << e.what() << "\n";
     return kExitCannotStart;
   }
+  if (!store) store = KeyValueStore::InMemory();  // nothing stored yet: no key has been written
   if (list->parsed()) {
     std::cout << prefs_tool::ListJson(*store).dump(2) << "\n";
     return kExitOk;
@@ -69,7 +76,9 @@ int RunPrefs(const PrefsArgs& args, const std::string& dataDir, const CLI::App* 
     "prefs", "read and write the store: list | get KEY | set KEY int|float VALUE | delete KEY",
     [](CLI::App& prefs, AppOptions& options) -> std::function<int()> {
       auto args = std::make_shared<PrefsArgs>();
-      prefs.require_subcommand(1, 1);
+      // At most one command; a word that is none of them is caught here, so that the answer can name it.
+      prefs.require_subcommand(0, 1);
+      prefs.add_option("COMMAND", args->unknown, "list, get, set or delete");
       prefs.fallthrough();  // --data-dir may also follow the subcommand
       CLI::App* list = prefs.add_subcommand("list", "every key as JSON: key, type, value");
       CLI::App* get = prefs.add_subcommand("get", "print the value of KEY (nothing, exit code 1, if never written)");
@@ -81,7 +90,14 @@ int RunPrefs(const PrefsArgs& args, const std::string& dataDir, const CLI::App* 
       CLI::App* erase = prefs.add_subcommand("delete", "remove KEY from the store");
       erase->add_option("KEY", args->key, "the key (case-sensitive)")->required();
       for (CLI::App* c : {list, get, set, erase}) c->fallthrough();
-      return [args, &options, list, get, set, erase] {
+      return [args, &options, &prefs, list, get, set, erase] {
+        if (prefs.get_subcommands().empty()) {
+          std::cerr << "ramblast prefs: "
+                    << (args->unknown.empty() ? std::string("a command is needed")
+                                              : "'" + args->unknown + "' is not a command")
+                    << "\n" << kUsage << "\n";
+          return kExitBadArguments;
+        }
         return RunPrefs(*args, options.run.dataDir, list, get, set, erase);
       };
     });

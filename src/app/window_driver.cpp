@@ -2,7 +2,8 @@
 // window's own keys and events. With no display it returns kNoDisplay and the app plays the headless demo.
 //
 // Each frame: every waiting SDL event goes to the input system (F11 toggles full screen and stays here),
-// then World::Frame(real seconds since the last frame) draws the scene and the interface, then the buffers
+// the window's current size goes to the input system (the renderer and the interface ask the window
+// themselves), then World::Frame(real seconds since the last frame) draws the scene and the interface, then the buffers
 // swap. Focus loss and minimising pause the app: systems hear SetApplicationPaused(true) (the store commits,
 // audio pauses) and frames stop, so the game stands still with its time scale as the game left it; when
 // the window comes back they hear false and frames go on, with the time away left out. SDL_QUIT (the close
@@ -53,11 +54,6 @@ int RunWindowed(AppOptions& options) {
     return kExitCannotStart;
   }
   InputSystem* input = InputSystem::Of(*world);
-  if (input) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window->sdlWindow(), &w, &h);
-    input->SetScreenSize(w, h);
-  }
 
   const int shotFrame = std::max(1, options.run.screenshotFrame);
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -86,6 +82,11 @@ int RunWindowed(AppOptions& options) {
       continue;
     }
     if (screenshot) dt = options.run.frameSeconds;
+    if (input) {  // touch positions come in fractions of the window: they follow every resize
+      int w = 0, h = 0;
+      window->Size(w, h);
+      input->SetScreenSize(w, h);
+    }
     world->Frame(dt);
     ++frames;
     if (screenshot && frames >= shotFrame) {
@@ -98,7 +99,7 @@ int RunWindowed(AppOptions& options) {
     window->SwapBuffers();
     if (world->quitRequested()) break;
   }
-  world.reset();  // systems shut down (the store commits) while the GL context still exists
+  rc = EndWorld(std::move(world), rc);  // systems shut down (the store commits) while the GL context exists
   window.reset();
   return rc;
 }

@@ -10,6 +10,7 @@
 #include "level/game_controller.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/level_result.h"
 #include "level/ui_objects_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
@@ -122,7 +123,8 @@ bool PlayerBot::HandlePanels(GameStateHandler& state, GameObjectsContainer& regi
   if (state.isLevelWinCalledFlag || state.isLevelFailedCalledFlag) {
     ReleaseButtons(state, registry);
     if (driver_) driver_->target = nullptr;
-    if (waited()) {
+    // As a player would, it reads the result panel to the end (the count-up has paid) before leaving it.
+    if (waited() && IsLevelResultSettled(world_)) {
       if (state.isLevelWinCalledFlag && Shown(registry.ui.nextButton)) Press("NextButtonPressed");
       else if (Shown(registry.ui.gameOverPanel) || Shown(registry.ui.gameOverSurvivalMode)) Press("RestartButtonPressed");
     }

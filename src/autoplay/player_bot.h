@@ -9,7 +9,7 @@
 // holds the fire buttons through the game's own button operations while the driver has a shot, fires a
 // missile now and then, uses nitro for a ram, spends health kits when low, declines the recovery offer (it
 // watches no videos), presses the respawn button when it is offered or the car is stuck, and presses the
-// result panel's next or retry button once the level is over.
+// result panel's next or retry button once the result is settled (the count-up has paid).
 //
 // It acts at the start of every frame, before the physics steps, as a player's input would.
 #include <string>

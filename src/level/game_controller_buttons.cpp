@@ -4,8 +4,10 @@
 #include "frontend/scene_loader.h"
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
+#include "level/level_win_handler.h"
 #include "level/prefabs_container.h"
 #include "level/respawn_player.h"
+#include "level/time_scale_layers.h"
 #include "level/ui_objects_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
@@ -23,33 +25,39 @@ void GameController::RespawnPlayerPosition() {
   }
   if (GameObjectsContainer* registry = GameObjectsContainer::Instance(); registry && registry->playerGameObject)
     if (auto* body = registry->playerGameObject->GetComponent<rb::RigidBody>()) body->isKinematic = false;
-  time().SetTimeScale(1);
+  // Back to play at full speed, unless the game is paused or a result is up.
+  world().timeScales().Release(time_layer::kRecoveryOffer);
+  world().timeScales().Release(time_layer::kShotsAndZones);
 }
 
 // Paused is a crawl, not a stop: game-time waits stretch by 10 000 and physics barely moves.
 void GameController::PauseButtonPressed() {
-  time().SetTimeScale(kPausedTimeScale);
+  world().timeScales().Hold(time_layer::kPause, kPausedTimeScale);
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) {
     SetShown(panels->pausePanel, true);
     SetShown(panels->vehicleControlsCanvas, false);
   }
 }
 
+// Resuming lets go of the pause only: an offer or a result that was up before the pause keeps its speed.
 void GameController::ResumeButtonPressed() {
-  time().SetTimeScale(1);
+  world().timeScales().Release(time_layer::kPause);
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) {
     SetShown(panels->pausePanel, false);
     SetShown(panels->vehicleControlsCanvas, true);
   }
 }
 
+// The buttons that leave the level settle the win panel's count-up first, so leaving early loses nothing.
 void GameController::RestartButtonPressed() {
-  time().SetTimeScale(1);
+  LevelWinHandler::SettleAll(world());
+  world().timeScales().Clear();  // leaving the level: the next scene starts at 1
   LoadThroughLoadingScreen(world().activeSceneName());
 }
 
 // The stored level goes up by one but never past the last template of the stored environment.
 void GameController::NextButtonPressed() {
+  LevelWinHandler::SettleAll(world());
   PlayerPrefsHandler::SetSelectedLevelWRTEnv(PlayerPrefsHandler::SelectedLevelWRTEnv() + 1);
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
@@ -57,7 +65,7 @@ void GameController::NextButtonPressed() {
     const int last = static_cast<int>(levels->size()) - 1;
     if (last >= 0 && PlayerPrefsHandler::SelectedLevelWRTEnv() > last) PlayerPrefsHandler::SetSelectedLevelWRTEnv(last);
   }
-  time().SetTimeScale(1);
+  world().timeScales().Clear();
   LoadThroughLoadingScreen(world().activeSceneName());
 }
 
@@ -70,7 +78,8 @@ void GameController::LevelSkip() {
 
 // Straight to the menu: the loading panel shows, but not its progress.
 void GameController::MainMenuButtonPressed() {
-  time().SetTimeScale(1);
+  LevelWinHandler::SettleAll(world());
+  world().timeScales().Clear();
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->loadingPanel, true);
   world().LoadScene(std::string(GameStateHandler::Constants::mainMenuName));
 }
@@ -79,7 +88,11 @@ void GameController::RateUsClose() {
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->rateusPanel, false);
 }
 
-void GameController::SetTimeScale(float timeScaleValue) { time().SetTimeScale(timeScaleValue); }
+// Scene events slow the action like a zone does; asking for 1 lets go of their request.
+void GameController::SetTimeScale(float timeScaleValue) {
+  if (timeScaleValue == 1.0f) world().timeScales().Release(time_layer::kShotsAndZones);
+  else world().timeScales().Hold(time_layer::kShotsAndZones, timeScaleValue);
+}
 
 void GameController::LoadThroughLoadingScreen(const std::string& sceneName) {
   UiObjectsContainer* panels = UiObjectsContainer::Instance();

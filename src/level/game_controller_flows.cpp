@@ -5,7 +5,9 @@
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_type.h"
+#include "level/time_scale_layers.h"
 #include "level/ui_objects_container.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
@@ -39,7 +41,7 @@ void GameController::CloseOffersOverThePlay() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   if (state && state->recoveryHealthPanelPopUpFlag) {
     if (registry) SetShown(registry->ui.recoverHealthPannel, false);
-    time().SetTimeScale(1);
+    world().timeScales().Release(time_layer::kRecoveryOffer);
     if (state->isLevelFailedCalledFlag) state->recoveryHealthPanelPopUpFlag = false;
   }
   if (UiObjectsContainer* panels = UiObjectsContainer::Instance()) SetShown(panels->respawnPanel, false);
@@ -78,8 +80,9 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.levelWinEffectsContainer, false);
   SetShown(registry->playerGameObject, false);
   state->isLevelWinCalledFlag = true;
-  time().SetTimeScale(kWonTimeScale);
-  if (!state->isLevelFailedCalledFlag) {
+  world().timeScales().Hold(time_layer::kResult, kWonTimeScale);
+  const bool panelShown = !state->isLevelFailedCalledFlag;
+  if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
     const int env = PlayerPrefsHandler::SelectedEnvironment();
     if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
@@ -95,6 +98,8 @@ rb::Routine GameController::LevelWinRoutine() {
   SetShown(ui.mainMenuButton, true);
   SetShown(ui.retryButton, true);
   SetShown(ui.nextButton, true);
+  if (stateRef && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
 }
 
 void GameController::RewardedAdCallBack() { UpdateCoins(AddCounter(totalReward, totalReward)); }
@@ -127,21 +132,25 @@ rb::Routine GameController::LevelFailRoutine() {
   SetShown(ui.levelFailEffectsContainer, false);
   SetShown(ui.filedToSurvivedTextGameObject, false);
   SetShown(ui.tryAgainTextGameObject, false);
+  bool panelShown = true;
   switch (static_cast<LevelType>(PlayerPrefsHandler::SelectedMode())) {
     case LevelType::SurvivalMode:
     case LevelType::FreeMode:
     case LevelType::CashMode:
       SetShown(ui.gameOverSurvivalMode, true);
-      time().SetTimeScale(1);
+      world().timeScales().Hold(time_layer::kResult, 1);
       break;
     case LevelType::ArcadeMode:
       SetShown(ui.gameOverPanel, true);
-      time().SetTimeScale(0);  // the wait below never ends in arcade mode; nothing follows it
+      world().timeScales().Hold(time_layer::kResult, 0);  // the wait below never ends in arcade mode; nothing follows it
       break;
     default:
+      panelShown = false;
       break;
   }
   SetShown(ui.gamePlayHud, false);
+  if (GameStateHandler* state = GameStateHandler::Instance(); state && panelShown) state->isResultPanelShown = true;
+  EndRunIfLevelResultSettled(world());
   co_await rb::WaitForSeconds(1.0f);
 }
 

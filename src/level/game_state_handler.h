@@ -31,6 +31,7 @@ class GameStateHandler : public rb::Behaviour, public rb::Singleton<GameStateHan
   int32_t totalEnimiesToKill = 0;          // the kill target, set by the level when it is built
   bool isLevelWinCalledFlag = false;       // the win flow has begun
   bool isLevelFailedCalledFlag = false;    // the fail flow has begun
+  bool isResultPanelShown = false;         // the flow has put up its result panel and buttons (level_result.h)
   bool recoveryHealthPanelPopUpFlag = false;  // the health-recovery offer is open
 
   // A later duplicate destroys its whole object (at the end of the frame).

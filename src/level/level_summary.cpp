@@ -1,6 +1,6 @@
 // The level's fields of the headless run's summary line, in the level scene: the stored mode,
-// environment and level, the vehicle spawned, the kills and kill target (null when no level was built), the result flags and
-// the coin balance.
+// environment and level, the vehicle spawned (the stored one when no level was built), the kills and kill
+// target (null when no level was built), the result flags and the coin balance.
 #include <string>
 
 #include "level/game_objects_container.h"
@@ -25,7 +25,7 @@ void AddLevelFields(rb::World& world, nlohmann::json& j) {
   if (registry && registry->levelController && registry->levelController->spawnedVehicle >= 0)
     j["vehicle"] = registry->levelController->spawnedVehicle;
   else
-    j["vehicle"] = nullptr;
+    j["vehicle"] = PlayerPrefsHandler::PlayerSelected();
   j["kills"] = state ? state->enemiesKilled : 0;
   if (state && registry && registry->levelController) j["target"] = state->totalEnimiesToKill;
   else j["target"] = nullptr;

@@ -10,6 +10,8 @@
 #include "platform/core/routine.h"
 #include "platform/ui/graphic.h"
 
+namespace rb { class World; }
+
 namespace ramblast {
 
 class LevelWinHandler : public rb::Behaviour {
@@ -24,10 +26,25 @@ class LevelWinHandler : public rb::Behaviour {
 
   void OnEnable() override;
 
+  // A count-up has begun and not yet paid (the result is not settled while one is counting).
+  bool counting() const { return counting_; }
+  static bool AnyCounting(rb::World& world);
+  // The player leaves the panel (next level, retry, menu): what the count-up still owes is shown and paid
+  // at once, so leaving early loses nothing; a count-up pays once, never twice.
+  void SettleCountUp();
+  static void SettleAll(rb::World& world);
+
  private:
   rb::Routine CountUp();
-  rb::Routine Count(rb::Ref<rb::ui::Text> label, float total);
   rb::detail::WaitAwaiter Step() const;
+  // The kills the count-up rewards, read once when it starts counting.
+  int Kills();
+  // Shows the final values, brings the buttons back and pays the total.
+  void Pay();
+
+  bool counting_ = false;
+  int kills_ = -1;
+  rb::RoutineHandle countUp_;
 };
 
 }  // namespace ramblast

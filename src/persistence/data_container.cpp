@@ -4,6 +4,7 @@
 #include <string>
 
 #include "persistence/pref_keys.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -14,12 +15,24 @@ namespace {
 constexpr int kCoinsRewardId = 1;
 constexpr int kCoinsReward = 1000;
 
-std::map<int, Data_Container::RewardGrant>& Grants() {
-  static std::map<int, Data_Container::RewardGrant> grants{
+using Grants = std::map<int, Data_Container::RewardGrant>;
+
+// The rewards the features install while the program starts; each World begins with these.
+Grants& StartGrants() {
+  static Grants grants{
       {kCoinsRewardId, [] { Data_Container::CoinsAddition(kCoinsReward); }},
   };
   return grants;
 }
+
+// The rewards of the running World: the start ones, and whatever was installed since it was created.
+Grants& CurrentGrants() {
+  static Grants grants = StartGrants();
+  return grants;
+}
+
+[[maybe_unused]] const bool reset = rb::ResetValueWithWorld(Data_Container::currentRewardedAdId) &&
+                                    rb::ResetWithWorld([] { CurrentGrants() = StartGrants(); });
 }  // namespace
 
 int Data_Container::Coins() { return GetIntPref(prefkey::Coins); }
@@ -39,12 +52,13 @@ void Data_Container::CashAddition(int cash) {
 
 void Data_Container::RewardedAdWatched() {
   rb::log::Line("Reward Received");
-  auto& grants = Grants();
+  auto& grants = CurrentGrants();
   if (auto it = grants.find(currentRewardedAdId); it != grants.end() && it->second) it->second();
 }
 
 bool Data_Container::SetRewardGrant(int rewardedAdId, RewardGrant grant) {
-  Grants()[rewardedAdId] = std::move(grant);
+  if (!rb::World::Current()) StartGrants()[rewardedAdId] = grant;
+  CurrentGrants()[rewardedAdId] = std::move(grant);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace ramblast {
 class Data_Container : public rb::Behaviour {
  public:
   // Which reward the next paid-out rewarded video grants: set by the rewarded placements just before a
-  // video is asked for, never reset by a payout. 0 at program start.
+  // video is asked for, never reset by a payout. 0 at program start and whenever a World is created.
   static inline int currentRewardedAdId = 0;
 
   static int Coins();  // "Coins": the same balance as PlayerPrefsHandler::Coins
@@ -26,8 +26,8 @@ class Data_Container : public rb::Behaviour {
 
   // The reward dispatch, called on the frame thread when a rewarded video pays out: logs "Reward Received"
   // and grants the reward of currentRewardedAdId. Identifier 1 is 1000 coins; the other rewards belong to
-  // the features that own them, which install them with SetRewardGrant. An identifier with no reward
-  // grants nothing.
+  // the features that own them, which install them with SetRewardGrant (at program start; one installed
+  // while a World runs lasts until the next World is created). An identifier with no reward grants nothing.
   static void RewardedAdWatched();
   using RewardGrant = std::function<void()>;
   static bool SetRewardGrant(int rewardedAdId, RewardGrant grant);

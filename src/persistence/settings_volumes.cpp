@@ -1,7 +1,7 @@
 // When the game starts, the audio player takes its music and sound-effect volumes from the settings
 // record "GameSettings" (the stored "MusicVolume" and "SFXVolume", with the record's values as defaults).
-// Without a record it keeps its own volumes. Installed right after the store, and so after the audio
-// player; it stays no part of the frame.
+// Without a record it keeps its own volumes. Installed after the store and its type repair, and so after
+// the audio player; it stays no part of the frame.
 #include "persistence/game_settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/registry.h"  // RB_CONCAT, used by REGISTER_SYSTEM
@@ -22,6 +22,6 @@ std::unique_ptr<rb::WorldSystem> ApplySettingsVolumes(rb::World& world, const rb
 }
 }  // namespace
 
-REGISTER_SYSTEM("settings-volumes", rb::StoreSystem::kOrder + 1, ApplySettingsVolumes)
+REGISTER_SYSTEM("settings-volumes", rb::StoreSystem::kOrder + 2, ApplySettingsVolumes)
 
 }  // namespace ramblast

@@ -2,12 +2,19 @@
 
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace ramblast {
+
+namespace {
+// The bar is class-wide: each World starts with none and an empty health.
+[[maybe_unused]] const bool reset =
+    rb::ResetValueWithWorld(HealthBarScript::health) && rb::ResetValueWithWorld(HealthBarScript::healthBar);
+}  // namespace
 
 void HealthBarScript::Start() {
   healthBar = GetComponent<rb::ui::Image>();

@@ -4,6 +4,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/time_scale_layers.h"
 #include "persistence/data_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
@@ -24,7 +25,7 @@ void CloseOffer(rb::World& world, GameStateHandler* state) {
     supplies->CloseRecoveryOffer();
     return;
   }
-  world.time().SetTimeScale(1.0f);
+  world.timeScales().Release(time_layer::kRecoveryOffer);
   if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
     SetShown(registry->ui.recoverHealthPannel, false);
     SetShown(registry->ui.playerControlsPanel, true);
@@ -41,7 +42,7 @@ void CloseOffer(rb::World& world, GameStateHandler* state) {
 }  // namespace
 
 void HealthRecoveryPannel::OnEnable() {
-  time().SetTimeScale(0.0f);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, 0.0f);
   if (health3DModel) health3DModel->SetActive(true);
   SetShown(useKitButton, PlayerPrefsHandler::HealthCount() >= 1);
   _time = kCountdownSeconds;

@@ -6,6 +6,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/time_scale_layers.h"
 #include "persistence/player_prefs_handler.h"
 #include "persistence/pref_keys.h"
 #include "platform/animation/animator.h"
@@ -147,7 +148,7 @@ void PlayerSupplies::RecoverHealth() {
 void PlayerSupplies::CloseRecoveryOffer() {
   GameStateHandler* state = GameStateHandler::Instance();
   if (!state || !state->recoveryHealthPanelPopUpFlag || state->isLevelWinCalledFlag) return;
-  time().SetTimeScale(1.0f);
+  world().timeScales().Release(time_layer::kRecoveryOffer);
   if (GameObjectsContainer* registry = GameObjectsContainer::Instance()) {
     SetShown(registry->ui.recoverHealthPannel, false);
     SetShown(registry->ui.playerControlsPanel, true);
@@ -184,7 +185,7 @@ void PlayerSupplies::IsNearToDieDangerHealthZone() {
     SetShown(registry->ui.recoverHealthPannel, true);  // the panel's own start sets the time scale to 0
     SetShown(registry->ui.playerControlsPanel, false);
   }
-  time().SetTimeScale(kOfferTimeScale);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, kOfferTimeScale);
 }
 
 }  // namespace ramblast

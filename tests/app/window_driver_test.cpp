@@ -155,12 +155,19 @@ TEST_F(WindowDriverTest, WithNoWindowTheAppTurnsToTheHeadlessDemo) {
       {"a video driver without GL", {"SDL_VIDEODRIVER=dummy"}},
       {"no display at all", {"-SDL_VIDEODRIVER", "-DISPLAY", "-WAYLAND_DISPLAY"}},
   };
+  const fs::path tmp = dir_ / "tmp";
   for (const Case& c : cases) {
-    // What the demo itself does is the headless driver's business; here only the hand-over counts.
-    Run({"--frames", "1"}, c.env);
+    // What the demo itself does is the headless driver's business; here only the hand-over counts, and
+    // that the demo's store lived in a folder of its own in the temporary folder, removed at the end.
+    fs::create_directories(tmp);
+    std::vector<std::string> env = c.env;
+    env.push_back("TMPDIR=" + tmp.string());
+    Run({"--frames", "1"}, env);
     EXPECT_NE(err_.find("no display available; playing the headless demo instead"), std::string::npos)
         << c.what << ": " << err_;
     EXPECT_EQ(err_.find("XDG_RUNTIME_DIR"), std::string::npos) << c.what << ": " << err_;
+    EXPECT_TRUE(fs::is_empty(tmp)) << c.what << ": the demo's store folder was left behind";
+    EXPECT_FALSE(fs::exists(dir_ / "xdg" / "ramblast" / "prefs.db")) << c.what << ": the player's store was used";
   }
 }
 

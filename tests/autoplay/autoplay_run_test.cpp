@@ -51,6 +51,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRun, ::testing::Values(
     Choice{"FirstArcadeLevel", 0, 0, 0}, Choice{"ArcadeWithTheBoss", 0, 2, 0}, Choice{"Survival", 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What `prefs get` prints for a key, or "" when it was never written.
+std::string StoredValue(const std::string& dataDir, const std::string& key) {
+  GameRun r = RunGame({"--data-dir", dataDir, "prefs", "get", key});
+  std::string out = r.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// A run that ends at the result leaves what a player leaving the result panel would have: the win's
+// payout and the panel's count-up paid, and the progress stored, with the summary saying the same.
+TEST(AutoplayResult, AWinEndsTheRunOnlyOnceThePayoutAndTheProgressAreStored) {
+  const std::string data = TempDir("settled_win");
+  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0});
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
+                       "--seed", "7", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  ASSERT_TRUE(s.value("won", false)) << s.dump();  // the bot wins this level with this seed
+  const int kills = s["kills"].get<int>();
+  // The win pays kills x 2000 + 5000; the win panel counts up kills x 100 + 500 (the content's values).
+  EXPECT_GE(s["coins"].get<int>(), kills * 2000 + 5000 + kills * 100 + 500) << s.dump();
+  EXPECT_EQ(StoredValue(data, "Coins"), std::to_string(s["coins"].get<int>()));
+  EXPECT_EQ(StoredValue(data, "UnlockLevelWRTEnv0"), "2");
+  EXPECT_EQ(StoredValue(data, "LevelsCompleted"), "1");
+}
+
 // With the same seed the bot replays the same game.
 TEST(AutoplayReplay, SameSeedSameResult) {
   auto run = [](const std::string& name) {

@@ -29,11 +29,16 @@ std::string TempDir(const std::string& name) {
 std::string ContentDir() { return std::string(RAMBLAST_SOURCE_DIR) + "/content"; }
 
 GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir) {
+  return RunProgram(RAMBLAST_BINARY, args, "", dataDir);
+}
+
+GameRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::string& dataDir) {
   std::string dir = TempDir("run");
   std::string outFile = dir + "/out", errFile = dir + "/err";
   pid_t pid = fork();
   if (pid == 0) {
-    std::vector<std::string> full{RAMBLAST_BINARY};
+    std::vector<std::string> full{binary};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : full) argv.push_back(a.data());
@@ -41,6 +46,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir
     if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
     setenv("XDG_DATA_HOME", (dataDir.empty() ? dir + "/xdg" : dataDir).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }

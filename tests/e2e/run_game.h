@@ -15,6 +15,9 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir = "");
+// Runs another copy of the game (or another program) from the working folder `cwd`.
+GameRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::string& dataDir = "");
 std::string TempDir(const std::string& name);
 std::string ContentDir();
 

@@ -1,6 +1,7 @@
 // The level's buttons (pause, resume, restart, next, level skip, main menu, rate-us, time scale) and
 // checkpoints with the respawn action.
 #include "level/game_controller.h"
+#include "level/time_scale_layers.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/respawn_player.h"
@@ -137,7 +138,7 @@ TEST_F(Checkpoints, RespawnWithNoCheckpointEverRecordedGoesToTheOriginUnturned) 
   ASSERT_NE(car->transform().position(), glm::vec3(0));
   auto* body = car->GetComponent<rb::RigidBody>();
   body->isKinematic = true;
-  world().time().SetTimeScale(0.0001f);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, 0.0001f);
   Find("/Canvas/VehicleControls")->SetActive(false);
   GameController::Instance()->RespawnPlayerPosition();
   EXPECT_EQ(car->transform().position(), glm::vec3(0));

@@ -40,9 +40,10 @@ rb::World& LevelTest::NewWorld(const std::string& contentDir) {
   return *world_;
 }
 
-rb::World& LevelTest::NewGameWorld() {
+rb::World& LevelTest::NewGameWorld(bool headless) {
   world_.reset();
   rb::RunOptions o;
+  o.headless = headless;
   o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);

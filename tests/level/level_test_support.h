@@ -33,8 +33,9 @@ class LevelTest : public ::testing::Test {
 
   // A world on the fixture content with a store in the scratch folder; nothing loaded yet.
   rb::World& NewWorld(const std::string& contentDir = "");
-  // A world on the game's own content with every system the game installs (store in the scratch folder).
-  rb::World& NewGameWorld();
+  // A world on the game's own content with every system the game installs (store in the scratch folder);
+  // not headless, it draws once a window is attached to its renderer.
+  rb::World& NewGameWorld(bool headless = true);
   // Stores the choices the front end would leave, then loads "GamePlay".
   rb::World& StartLevel(const Choice& c);
   void Frames(int n, double dt = 1.0 / 60.0);

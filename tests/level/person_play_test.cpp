@@ -381,3 +381,44 @@ TEST_F(PersonPlay, TheCannotPlayPanelsButtonGoesToTheMenuAtOnce) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- one owner of the time scale
+
+namespace {
+
+TEST_F(PersonPlay, ResumingFromAPauseUnderTheRecoveryOfferKeepsTheOffersSpeed) {
+  Start();
+  Frames(120);
+  GameObjectsContainer::Instance()->gameController->gameObject()->SendMessage("IsNearToDieDangerHealthZone");
+  Frames(2);
+  ASSERT_TRUE(Shown("/Canvas/Recover Health Panel"));
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 0.01f);
+  TapKey(rb::Key::P);
+  Frames(2);
+  ASSERT_TRUE(Shown("/Canvas/Pause Panel"));
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 0.0001f);
+  TapKey(rb::Key::P);
+  Frames(2);
+  EXPECT_FALSE(Shown("/Canvas/Pause Panel"));
+  EXPECT_TRUE(Shown("/Canvas/Recover Health Panel"));
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 0.01f) << "the offer still holds the game";
+  ClickWithMouse("/Canvas/Recover Health Panel/Decline Button");
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
+}
+
+TEST_F(PersonPlay, PausingAfterAWinAndResumingKeepsTheWinsSlowMotion) {
+  Start();
+  Frames(60);
+  GameObjectsContainer::Instance()->gameController->LevelWin();
+  for (int i = 0; i < 60 * 8 && !Shown("/Canvas/Win Panel"); ++i) Frames(1);
+  ASSERT_FLOAT_EQ(world().time().timeScale(), 0.3f);
+  auto* gc = GameObjectsContainer::Instance()->gameController.get();
+  gc->PauseButtonPressed();
+  gc->ResumeButtonPressed();
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 0.3f);
+  gc->SetTimeScale(0.25f);  // a zone's event after the win changes nothing on screen
+  gc->SetTimeScale(1.0f);
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 0.3f);
+}
+
+}  // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "level/game_controller.h"
+#include "level/time_scale_layers.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_result.h"
 #include "level/level_win_handler.h"
 #include "level/vehicle_damage.h"
 #include "level_test_support.h"
@@ -138,6 +140,65 @@ TEST_F(Flow, KillsInTheSameFrameAndAfterTheWinCountAndPayButStartNothing) {
   EXPECT_FALSE(state().isLevelFailedCalledFlag);
 }
 
+// With many kills the panel's count-up waits long enough to be still counting when the buttons come up.
+TEST_F(Flow, AWinIsSettledOnlyOnceItsButtonsAreUpAndTheCountUpHasPaid) {
+  StartLevel({0, 0, 0, 0});  // target 3
+  for (int i = 0; i < 80; ++i) gc().EnemyKilled();
+  const int paidByTheFlow = 80 * kRewardPerKill + 80 * 2000 + 5000;
+  FramesUntil([&] { return Shown("/Canvas/NextButton"); });
+  ASSERT_TRUE(Shown("/Canvas/NextButton"));
+  EXPECT_TRUE(LevelWinHandler::AnyCounting(world()));
+  EXPECT_FALSE(IsLevelResultSettled(world()));
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow);
+  FramesUntil([&] { return IsLevelResultSettled(world()); }, 2000);
+  EXPECT_TRUE(IsLevelResultSettled(world()));
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+  EXPECT_EQ(PlayerPrefsHandler::LevelsCompleted(), 1);
+  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 2);
+}
+
+// Leaving the win panel while its count-up still counts pays what it owes at once, and only once.
+struct LeaveCase {
+  const char* name;
+  void (GameController::*press)();
+};
+
+class LeaveWinPanel : public Flow, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveWinPanel, BeforeTheCountUpEndsPaysItOnce) {
+  StartLevel({0, 0, 0, 0});
+  for (int i = 0; i < 80; ++i) gc().EnemyKilled();
+  const int paidByTheFlow = 80 * kRewardPerKill + 80 * 2000 + 5000;
+  FramesUntil([&] { return Shown("/Canvas/NextButton"); });
+  ASSERT_TRUE(LevelWinHandler::AnyCounting(world()));
+  ASSERT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow);
+  rb::Ref<GameStateHandler> level(&state());
+  (gc().*GetParam().press)();
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+  EXPECT_FALSE(LevelWinHandler::AnyCounting(world()));
+  FramesUntil([&] { return !level; }, 600);
+  EXPECT_FALSE(level) << "the level was not left";
+  Frames(300);
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), paidByTheFlow + kWinPanelPays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LeaveWinPanel,
+                         ::testing::Values(LeaveCase{"Next", &GameController::NextButtonPressed},
+                                           LeaveCase{"Restart", &GameController::RestartButtonPressed},
+                                           LeaveCase{"Menu", &GameController::MainMenuButtonPressed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A count-up that ended on its own is not paid again when the panel is left.
+TEST_F(Flow, LeavingAfterTheCountUpEndedPaysNothingMore) {
+  StartLevel({0, 0, 0, 0});
+  WinLevel();
+  FramesUntil([&] { return !LevelWinHandler::AnyCounting(world()); }, 2000);
+  const int coins = PlayerPrefsHandler::Coins();
+  gc().NextButtonPressed();
+  Frames(60);
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), coins);
+}
+
 struct ProgressCase {
   const char* name;
   int unlocked;  // stored unlocked count of environment 1 before the win
@@ -221,8 +282,10 @@ TEST_P(Fail, PlayerDeathRunsTheFailFlowOfItsMode) {
   EXPECT_TRUE(Shown("/Canvas/TryAgain"));
   Frames(118);
   EXPECT_FALSE(Shown(c.panel));
+  EXPECT_FALSE(IsLevelResultSettled(world()));
   Frames(3);  // 2 s more
   EXPECT_TRUE(Shown(c.panel));
+  EXPECT_TRUE(IsLevelResultSettled(world()));
   EXPECT_FALSE(Shown(c.notShown));
   EXPECT_FALSE(Shown("/Canvas/FailedToSurvive"));
   EXPECT_FALSE(Shown("/Canvas/TryAgain"));
@@ -247,7 +310,7 @@ TEST_F(Flow, AWinClosesTheRecoveryOfferAndRunsAtFullSpeed) {
   StartLevel({0, 0, 0, 0});
   Find("/Canvas/RecoverHealth")->SetActive(true);
   state().recoveryHealthPanelPopUpFlag = true;
-  world().time().SetTimeScale(0.01f);
+  world().timeScales().Hold(time_layer::kRecoveryOffer, 0.01f);
   for (int i = 0; i < 3; ++i) gc().EnemyKilled();
   EXPECT_FALSE(Shown("/Canvas/RecoverHealth"));
   EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);

@@ -19,9 +19,12 @@ void KnownKeys(const json& j, std::initializer_list<const char*> keys, const std
 
 float Number(const json& j, const char* key, float fallback, const std::string& where) {
   if (!j.contains(key)) return fallback;
-  if (!j[key].is_number() || !std::isfinite(j[key].get<double>()))
-    throw FieldError(At(where, std::string("\"") + key + "\" must be a number"));
-  return j[key].get<float>();
+  if (!j[key].is_number()) throw FieldError(At(where, std::string("\"") + key + "\" must be a number"));
+  try {
+    return ReadNumber<float>(j[key]);
+  } catch (const FieldError& e) {
+    throw FieldError(At(where, std::string("\"") + key + "\": " + e.what()));
+  }
 }
 
 glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback, const std::string& where) {
@@ -133,8 +136,12 @@ AnimTrack ParseTrack(const json& j, const std::string& where) {
       throw FieldError(At(kw, "expected [time, " + std::to_string(n) + " value(s)]"));
     AnimKey key;
     for (int c = 0; c <= n; ++c) {
-      if (!k[c].is_number() || !std::isfinite(k[c].get<double>())) throw FieldError(At(kw, "expected numbers"));
-      (c == 0 ? key.time : key.v[c - 1]) = k[c].get<float>();
+      if (!k[c].is_number()) throw FieldError(At(kw, "expected numbers"));
+      try {
+        (c == 0 ? key.time : key.v[c - 1]) = ReadNumber<float>(k[c]);
+      } catch (const FieldError& e) {
+        throw FieldError(At(kw + "[" + std::to_string(c) + "]", e.what()));
+      }
     }
     if (key.time < 0 || key.time < last) throw FieldError(At(kw, "key times must start at 0 or later and not go back"));
     last = key.time;

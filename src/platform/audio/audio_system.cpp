@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -77,11 +78,22 @@ AudioSystem::~AudioSystem() { Shutdown(); }
 
 AudioSystem* AudioSystem::Of(World& world) { return world.GetSystem<AudioSystem>(); }
 
+namespace {
+// The stand-in for code that runs without an audio system; each World gets a fresh one, so volumes and
+// counted plays do not carry over from the last.
+std::unique_ptr<AudioSystem>& SilentStandIn() {
+  static std::unique_ptr<AudioSystem> silent;
+  return silent;
+}
+[[maybe_unused]] const bool resetSilent = ResetWithWorld([] { SilentStandIn().reset(); });
+}  // namespace
+
 AudioSystem& Audio() {
   if (World* w = World::Current())
     if (auto* a = w->GetSystem<AudioSystem>()) return *a;
-  static AudioSystem silent;
-  return silent;
+  auto& silent = SilentStandIn();
+  if (!silent) silent.reset(new AudioSystem());
+  return *silent;
 }
 
 void AudioSystem::OpenDevice(bool headless) {

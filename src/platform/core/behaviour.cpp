@@ -1,6 +1,7 @@
 #include "platform/core/behaviour.h"
 
 #include "platform/core/log.h"
+#include "platform/core/logged_call.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -57,6 +58,10 @@ bool Behaviour::CallOperation(std::string_view op, const std::any& arg) {
   if (!found) return false;
   found->call(*this, arg);
   return true;
+}
+
+void LogFailedCall(const Behaviour& b, const char* call, const std::exception& e) {
+  log::Error("{} of '{}' failed: {}", call, b.gameObject() ? b.gameObject()->name : std::string("?"), e.what());
 }
 
 }  // namespace rb

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/frame_phase.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -23,10 +24,6 @@ struct Collision;
 class Time;
 class Random;
 struct TypeInfo;
-
-namespace phase {
-enum : uint8_t { Update = 1, LateUpdate = 2, FixedUpdate = 4 };
-}
 
 class Behaviour : public Object {
  public:
@@ -103,9 +100,9 @@ class Behaviour : public Object {
   bool live_ = false;          // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   bool queuedForStart_ = false;
-  uint8_t phases_ = 0;         // which of Update, LateUpdate, FixedUpdate the class overrides
-  int32_t slot_[3] = {-1, -1, -1};   // place in its per-frame group, -1 when not in it
-  int32_t group_[3] = {0, 0, 0};
+  uint8_t phases_ = 0;  // PhaseBit of each of Update, LateUpdate, FixedUpdate that the class overrides
+  int32_t slot_[kFramePhaseCount] = {-1, -1, -1};  // place in its per-frame group, -1 when not in it
+  int32_t group_[kFramePhaseCount] = {0, 0, 0};
 };
 
 // Which per-frame calls a behaviour class overrides, so the frame loop only visits those that need it.
@@ -118,12 +115,12 @@ constexpr bool Overrides(M) { return !std::is_same_v<M, void (Behaviour::*)()>; 
 template <class T>
 constexpr uint8_t PhasesOf() {
   uint8_t p = 0;
-  if constexpr (requires { &T::Update; }) { if (detail::Overrides<T>(&T::Update)) p |= phase::Update; }
-  else p |= phase::Update;
-  if constexpr (requires { &T::LateUpdate; }) { if (detail::Overrides<T>(&T::LateUpdate)) p |= phase::LateUpdate; }
-  else p |= phase::LateUpdate;
-  if constexpr (requires { &T::FixedUpdate; }) { if (detail::Overrides<T>(&T::FixedUpdate)) p |= phase::FixedUpdate; }
-  else p |= phase::FixedUpdate;
+  if constexpr (requires { &T::Update; }) { if (detail::Overrides<T>(&T::Update)) p |= PhaseBit(FramePhase::Update); }
+  else p |= PhaseBit(FramePhase::Update);
+  if constexpr (requires { &T::LateUpdate; }) { if (detail::Overrides<T>(&T::LateUpdate)) p |= PhaseBit(FramePhase::LateUpdate); }
+  else p |= PhaseBit(FramePhase::LateUpdate);
+  if constexpr (requires { &T::FixedUpdate; }) { if (detail::Overrides<T>(&T::FixedUpdate)) p |= PhaseBit(FramePhase::FixedUpdate); }
+  else p |= PhaseBit(FramePhase::FixedUpdate);
   return p;
 }
 

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/core/content_error.h"
+#include "platform/core/content_location.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/registry.h"
 
 namespace rb {
@@ -63,8 +65,10 @@ class ContentBuilder : public LoadContext {
     throw ContentError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
   }
 
-  std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath) {
+  // `depth` is 1 for the objects at the top of the file.
+  std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath, int depth = 1) {
     if (!j.is_object()) Fail(parentPath.empty() ? "/" : parentPath, "an object must be a JSON object, got " + JsonKind(j));
+    if (depth > ContentLibrary::kMaxObjectDepth) Fail(parentPath, TooDeep());
     std::unique_ptr<GameObject> go;
     std::string name;
     if (j.contains("template")) {
@@ -77,6 +81,8 @@ class ContentBuilder : public LoadContext {
         Fail(parentPath + "/" + (j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?"),
              std::string("template '") + tpath + "' cannot be used: " + e.what());
       }
+      if (depth - 1 + Height(t->root()) > ContentLibrary::kMaxObjectDepth)
+        Fail(parentPath, "template '" + tpath + "' placed here: " + TooDeep());
       go = ContentLibrary::Clone(t->root());
       name = go->name;
     } else {
@@ -99,7 +105,13 @@ class ContentBuilder : public LoadContext {
       };
       if (key == "name" || key == "template") continue;
       if (key == "tag") { need(v.is_string(), "a string"); go->tag = v.get<std::string>(); }
-      else if (key == "layer") { need(v.is_number_integer(), "a whole number"); go->layer = v.get<int>(); }
+      else if (key == "layer") {
+        try {
+          go->layer = ReadWholeNumber<decltype(go->layer)>(v);
+        } catch (const FieldError& e) {
+          Fail(path, "\"layer\": " + std::string(e.what()));
+        }
+      }
       else if (key == "active") { need(v.is_boolean(), "true or false"); go->activeSelf_ = v.get<bool>(); }
       else if (key == "position" || key == "rotation" || key == "scale") {
         glm::vec3 x;
@@ -117,7 +129,7 @@ class ContentBuilder : public LoadContext {
       } else if (key == "children") {
         need(v.is_array(), "an array");
         for (const json& c : v) {
-          auto child = BuildObject(c, path);
+          auto child = BuildObject(c, path, depth + 1);
           child->parent_ = go.get();
           go->children_.push_back(std::move(child));
         }
@@ -203,6 +215,17 @@ class ContentBuilder : public LoadContext {
     return o;
   }
 
+  static std::string TooDeep() {
+    return "objects nest deeper than " + std::to_string(ContentLibrary::kMaxObjectDepth) + " levels";
+  }
+
+  // Levels of the hierarchy under and including `o` (templates were checked when read, so this is bounded).
+  static int Height(const GameObject& o) {
+    int below = 0;
+    for (const auto& c : o.children()) below = std::max(below, Height(*c));
+    return below + 1;
+  }
+
   struct Pending {
     Behaviour* behaviour;
     const TypeInfo* type;
@@ -219,6 +242,7 @@ class ContentBuilder : public LoadContext {
     if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
       Fail(path, "a behaviour needs a \"type\" name");
     std::string typeName = b["type"].get<std::string>();
+    if (const std::string* clash = Registry::Get().Clash(typeName)) Fail(path, *clash);
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type || type->kind != TypeKind::Behaviour) Fail(path, "unknown behaviour type '" + typeName + "'");
     if (!type->create) Fail(path, "behaviour type '" + typeName + "' cannot be placed (it is abstract)");
@@ -256,9 +280,11 @@ json ContentLibrary::ReadJson(const std::string& contentPath) {
   std::stringstream ss;
   ss << in.rdbuf();
   try {
-    return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw ContentError(full + ": bad JSON: " + e.what());
+    return ReadJsonText(ss.str());
+  } catch (const JsonReadError& e) {
+    if (e.kind == JsonReadError::Kind::Syntax) throw ContentError(full + ": bad JSON: " + e.what());
+    ContentLocation at = LocateInContent(e.partial, e.where, ContentFileKindOf(normal.generic_string()));
+    throw ContentError(full + ": " + at.Text() + ": " + e.what());
   }
 }
 
@@ -308,6 +334,7 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const std::string& nameOrPath) 
   json j = ReadJson(path);
   ContentBuilder b(*this, FullPath(path));
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) b.Fail("", "an asset needs a \"type\" name");
+  if (const std::string* clash = Registry::Get().Clash(j["type"].get<std::string>())) b.Fail("", *clash);
   const TypeInfo* type = Registry::Get().Find(j["type"].get<std::string>());
   if (!type || type->kind != TypeKind::Asset || !type->create)
     b.Fail("", "unknown asset type '" + j["type"].get<std::string>() + "'");
@@ -321,14 +348,17 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const std::string& nameOrPath) 
 }
 
 std::vector<std::string> ContentLibrary::ValidateAll() {
-  std::vector<std::string> errors;
+  std::vector<std::string> errors = Registry::Get().problems();
   std::error_code ec;
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
     if (it->is_regular_file() && it->path().extension() == ".json")
       files.push_back(fs::relative(it->path(), root_).generic_string());
-  if (ec) return {root_ + ": the content folder cannot be read"};
+  if (ec) {
+    errors.push_back(root_ + ": the content folder cannot be read");
+    return errors;
+  }
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
     try {

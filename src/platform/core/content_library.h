@@ -19,6 +19,10 @@ class World;
 
 class ContentLibrary {
  public:
+  // How deep objects may nest in content, templates included: far above the game's scenes (a handful of
+  // levels), well inside what the code that walks a hierarchy can take on its stack.
+  static constexpr int kMaxObjectDepth = 100;
+
   explicit ContentLibrary(std::string root) : root_(std::move(root)) {}
   const std::string& root() const { return root_; }
   std::string FullPath(const std::string& contentPath) const;
@@ -34,7 +38,8 @@ class ContentLibrary {
   std::vector<std::unique_ptr<GameObject>> BuildScene(const std::string& sceneName, const nlohmann::json& file);
   nlohmann::json ReadJson(const std::string& contentPath);
 
-  // Reads every scene, template and asset under the root; returns the errors found (empty: all good).
+  // Reads every scene, template and asset under the root; returns the errors found, the registry's problems
+  // first (empty: all good).
   std::vector<std::string> ValidateAll();
 
   // A deep copy of a template's hierarchy, with references inside it pointing into the copy.

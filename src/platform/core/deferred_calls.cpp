@@ -4,6 +4,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
+#include "platform/core/logged_call.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 
@@ -52,7 +53,8 @@ void DeferredCalls::RunDue() {
     if (!b) { calls_[index].cancelled = true; continue; }
     if (calls_[index].rate < 0) calls_[index].cancelled = true;
     else calls_[index].due += calls_[index].rate;
-    b->CallOperation(op);  // may add calls: indices stay valid, the vector may move
+    // May add calls: indices stay valid, the vector may move.
+    CallLogged(*b, op.c_str(), [&] { b->CallOperation(op); });
   }
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }

@@ -4,11 +4,15 @@
 // point into a template, Remap.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +23,8 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/content_error.h"
+#include "platform/core/enum_range.h"
+#include "platform/core/json_numbers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/load_context.h"
 #include "platform/core/object.h"
@@ -30,7 +36,6 @@ using json = nlohmann::json;
 class Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
-std::string JsonKind(const json& j);  // "a number", "a string", ... for messages
 std::shared_ptr<const Template> LoadTemplateFor(LoadContext& ctx, const std::string& path);
 std::shared_ptr<Asset> LoadAssetFor(LoadContext& ctx, const std::string& path);
 
@@ -56,26 +61,29 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void Read(T& v, const json& j, LoadContext&) {
-    if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + JsonKind(j));
-    v = j.get<T>();
-  }
+  static void Read(T& v, const json& j, LoadContext&) { v = ReadWholeNumber<T>(j); }
 };
 
+// Enumerations written as numbers; each declares its values with RB_ENUM_RANGE (enum_range.h).
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(requires { EnumRange<T>::first; }, "declare the values of this enumeration with RB_ENUM_RANGE");
   static void Read(T& v, const json& j, LoadContext&) {
+    constexpr auto first = static_cast<std::int64_t>(EnumRange<T>::first);
+    constexpr auto last = static_cast<std::int64_t>(EnumRange<T>::last);
     if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + JsonKind(j));
-    v = static_cast<T>(j.get<int>());
+    const bool inside = j.is_number_unsigned()
+                            ? std::cmp_less_equal(j.get<std::uint64_t>(), last) && std::cmp_greater_equal(j.get<std::uint64_t>(), first)
+                            : j.get<std::int64_t>() >= first && j.get<std::int64_t>() <= last;
+    if (!inside)
+      throw FieldError("expected " + std::to_string(first) + " to " + std::to_string(last) + ", got " + j.dump());
+    v = static_cast<T>(j.get<std::int64_t>());
   }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void Read(T& v, const json& j, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + JsonKind(j));
-    v = j.get<T>();
-  }
+  static void Read(T& v, const json& j, LoadContext&) { v = ReadNumber<T>(j); }
 };
 
 template <>
@@ -91,7 +99,11 @@ void ReadFloats(float* out, const json& j) {
   if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
+    try {
+      out[i] = ReadNumber<float>(j[i]);
+    } catch (const FieldError& e) {
+      throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+    }
   }
 }
 
@@ -169,13 +181,45 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
   }
 };
 
-// One field of a behaviour, asset or record: how to read it from content, and how to point it at the
-// new instance when a template is cloned.
+// Whether two values of a field are the same: by ==, member by member for records declared with
+// RB_STRUCT, element by element for lists. `can` is false for types that cannot tell (a field that holds
+// code, such as an event's listeners).
+template <class M, class = void>
+struct FieldCompare {
+  static constexpr bool can = std::equality_comparable<M>;
+  static bool Same(const M& a, const M& b) { return a == b; }
+};
+
+// One field of a behaviour, asset or record: how to read it from content, how to point it at the new
+// instance when a template is cloned, and how to compare it between two owners (which tells, for one,
+// that a clone kept what its template holds).
 template <class Owner>
 struct FieldSpec {
   std::string name;
   std::function<void(Owner&, const json&, LoadContext&)> read;
   std::function<void(Owner&, const RemapTable&)> remap;  // empty when the field cannot point into a template
+  std::function<bool(const Owner&, const Owner&)> same;  // empty when the field's type cannot be compared
+};
+
+template <class T>
+struct FieldCompare<std::vector<T>> {
+  static constexpr bool can = FieldCompare<T>::can;
+  static bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!FieldCompare<T>::Same(a[i], b[i])) return false;
+    return true;
+  }
+};
+
+template <class S>
+struct FieldCompare<S, std::enable_if_t<HasStructFields<S>::value && !std::equality_comparable<S>>> {
+  static constexpr bool can = true;
+  static bool Same(const S& a, const S& b) {
+    for (const auto& f : StructFields<S>::Get())
+      if (f.same && !f.same(a, b)) return false;
+    return true;
+  }
 };
 
 template <class C, class M>
@@ -185,6 +229,8 @@ FieldSpec<C> Field(std::string name, M C::*member) {
   f.read = [member](C& o, const json& j, LoadContext& ctx) { FieldCodec<M>::Read(o.*member, j, ctx); };
   if constexpr (requires(M& m, const RemapTable& t) { FieldCodec<M>::Remap(m, t); })
     f.remap = [member](C& o, const RemapTable& t) { FieldCodec<M>::Remap(o.*member, t); };
+  if constexpr (FieldCompare<M>::can)
+    f.same = [member](const C& a, const C& b) { return FieldCompare<M>::Same(a.*member, b.*member); };
   return f;
 }
 

@@ -1,32 +1,32 @@
 #include "platform/core/phase_lists.h"
 
 #include "platform/core/behaviour.h"
-#include "platform/core/log.h"
+#include "platform/core/logged_call.h"
 #include "platform/core/registry.h"
 
 namespace rb {
 
 namespace {
 // Behaviours of classes that are not registered are called through the base class.
-template <int P>
+template <FramePhase P>
 void VirtualBatch(std::vector<Behaviour*>& items, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = items[i];
     if (!b) continue;
-    try {
-      if constexpr (P == 0) b->Update();
-      else if constexpr (P == 1) b->LateUpdate();
+    CallLogged(*b, PhaseName(P), [b] {
+      if constexpr (P == FramePhase::Update) b->Update();
+      else if constexpr (P == FramePhase::LateUpdate) b->LateUpdate();
       else b->FixedUpdate();
-    } catch (const std::exception& e) {
-      log::Error("{} of '{}' failed: {}", P == 0 ? "Update" : P == 1 ? "LateUpdate" : "FixedUpdate",
-                 b->gameObject()->name, e.what());
-    }
+    });
   }
 }
-constexpr BatchCall kVirtual[3] = {&VirtualBatch<0>, &VirtualBatch<1>, &VirtualBatch<2>};
+constexpr BatchCall kVirtual[kFramePhaseCount] = {&VirtualBatch<FramePhase::Update>,
+                                                  &VirtualBatch<FramePhase::LateUpdate>,
+                                                  &VirtualBatch<FramePhase::FixedUpdate>};
 }  // namespace
 
-void PhaseLists::Join(Behaviour& b, int p) {
+void PhaseLists::Join(Behaviour& b, FramePhase phase) {
+  const int p = PhaseIndex(phase);
   if (b.slot_[p] >= 0) return;
   const TypeInfo* type = b.typeInfo();
   BatchCall call = type && type->batch[p] ? type->batch[p] : kVirtual[p];
@@ -39,7 +39,8 @@ void PhaseLists::Join(Behaviour& b, int p) {
   g.items.push_back(&b);
 }
 
-void PhaseLists::Leave(Behaviour& b, int p) {
+void PhaseLists::Leave(Behaviour& b, FramePhase phase) {
+  const int p = PhaseIndex(phase);
   if (b.slot_[p] < 0) return;
   Group& g = groups_[p][b.group_[p]];
   g.items[b.slot_[p]] = nullptr;
@@ -60,7 +61,8 @@ void PhaseLists::Compact(int p, int gi) {
   g.holes = false;
 }
 
-void PhaseLists::Run(int p) {
+void PhaseLists::Run(FramePhase phase) {
+  const int p = PhaseIndex(phase);
   auto& groups = groups_[p];
   sizes_.resize(groups.size());
   for (size_t gi = 0; gi < groups.size(); ++gi) {
@@ -75,9 +77,9 @@ void PhaseLists::Run(int p) {
   for (size_t gi = 0; gi < groups.size(); ++gi) Compact(p, static_cast<int>(gi));
 }
 
-size_t PhaseLists::size(int p) const {
+size_t PhaseLists::size(FramePhase phase) const {
   size_t n = 0;
-  for (const auto& g : groups_[p])
+  for (const auto& g : groups_[PhaseIndex(phase)])
     for (auto* b : g.items) n += b != nullptr;
   return n;
 }

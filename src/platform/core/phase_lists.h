@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/frame_phase.h"
+
 namespace rb {
 
 class Behaviour;
@@ -19,11 +21,10 @@ using BatchCall = void (*)(std::vector<Behaviour*>& items, size_t count);
 
 class PhaseLists {
  public:
-  static constexpr int kCount = 3;  // 0 Update, 1 LateUpdate, 2 FixedUpdate
-  void Join(Behaviour& b, int phase);
-  void Leave(Behaviour& b, int phase);
-  void Run(int phase);
-  size_t size(int phase) const;
+  void Join(Behaviour& b, FramePhase phase);
+  void Leave(Behaviour& b, FramePhase phase);
+  void Run(FramePhase phase);
+  size_t size(FramePhase phase) const;
 
  private:
   struct Group {
@@ -34,8 +35,8 @@ class PhaseLists {
   };
   void Compact(int phase, int group);
 
-  std::vector<Group> groups_[kCount];
-  std::unordered_map<const TypeInfo*, int> groupOf_[kCount];
+  std::vector<Group> groups_[kFramePhaseCount];  // by PhaseIndex
+  std::unordered_map<const TypeInfo*, int> groupOf_[kFramePhaseCount];
   std::vector<size_t> sizes_;
 };
 

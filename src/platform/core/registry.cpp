@@ -1,5 +1,9 @@
 #include "platform/core/registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace rb {
 
 Registry& Registry::Get() {
@@ -7,7 +11,37 @@ Registry& Registry::Get() {
   return r;
 }
 
-void Registry::Add(std::unique_ptr<TypeInfo> info) { types_.push_back(std::move(info)); }
+namespace {
+std::string TypeName(std::type_index t) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && d ? std::string(d.get()) : std::string(t.name());
+}
+}  // namespace
+
+void Registry::Add(std::unique_ptr<TypeInfo> info) {
+  const TypeInfo* sameName = Find(info->name);
+  const TypeInfo* sameType = Find(info->type);
+  if (sameName && sameName == sameType) {
+    problems_.push_back("the type " + TypeName(info->type) + " is registered twice as '" + info->name + "'");
+  } else {
+    if (sameName) {
+      problems_.push_back("two types are registered as '" + info->name + "': " + TypeName(sameName->type) + " and " +
+                          TypeName(info->type));
+      clashes_.emplace_back(info->name, problems_.size() - 1);
+    }
+    if (sameType)
+      problems_.push_back("the type " + TypeName(info->type) + " is registered twice, as '" + sameType->name +
+                          "' and '" + info->name + "'");
+  }
+  types_.push_back(std::move(info));
+}
+
+const std::string* Registry::Clash(std::string_view name) const {
+  for (const auto& [n, i] : clashes_)
+    if (n == name) return &problems_[i];
+  return nullptr;
+}
 
 const TypeInfo* Registry::Find(std::string_view name) const {
   for (const auto& t : types_)

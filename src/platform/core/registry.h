@@ -20,7 +20,9 @@
 #include "platform/core/asset.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/frame_phase.h"
 #include "platform/core/log.h"
+#include "platform/core/logged_call.h"
 #include "platform/core/macros.h"
 #include "platform/core/phase_lists.h"
 
@@ -97,28 +99,25 @@ OpSpec Op(std::string name, R (C::*method)(A)) {
 }
 
 // The per-frame batch of one class: calls T's own method on each item without a virtual call.
-template <class T, int P>
+template <class T, FramePhase P>
 void BatchOf(std::vector<Behaviour*>& items, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = items[i];
     if (!b) continue;
     T* t = static_cast<T*>(b);
-    try {
-      if constexpr (P == 0) t->T::Update();
-      else if constexpr (P == 1) t->T::LateUpdate();
+    CallLogged(*b, PhaseName(P), [t] {
+      if constexpr (P == FramePhase::Update) t->T::Update();
+      else if constexpr (P == FramePhase::LateUpdate) t->T::LateUpdate();
       else t->T::FixedUpdate();
-    } catch (const std::exception& e) {
-      log::Error("{} of '{}' failed: {}", P == 0 ? "Update" : P == 1 ? "LateUpdate" : "FixedUpdate",
-                 b->gameObject()->name, e.what());
-    }
+    });
   }
 }
 
-template <class T, int P>
+template <class T, FramePhase P>
 constexpr BatchCall BatchFor() {
-  if constexpr (P == 0 && requires(T* t) { t->T::Update(); }) return &BatchOf<T, 0>;
-  else if constexpr (P == 1 && requires(T* t) { t->T::LateUpdate(); }) return &BatchOf<T, 1>;
-  else if constexpr (P == 2 && requires(T* t) { t->T::FixedUpdate(); }) return &BatchOf<T, 2>;
+  if constexpr (P == FramePhase::Update && requires(T* t) { t->T::Update(); }) return &BatchOf<T, P>;
+  else if constexpr (P == FramePhase::LateUpdate && requires(T* t) { t->T::LateUpdate(); }) return &BatchOf<T, P>;
+  else if constexpr (P == FramePhase::FixedUpdate && requires(T* t) { t->T::FixedUpdate(); }) return &BatchOf<T, P>;
   else return nullptr;  // not reachable from here: called through the base class
 }
 
@@ -126,6 +125,7 @@ struct FieldInfo {
   std::string name;
   std::function<void(Object&, const json&, LoadContext&)> read;
   std::function<void(Object&, const RemapTable&)> remap;
+  std::function<bool(const Object&, const Object&)> same;  // both of the field's class; empty: cannot tell
 };
 
 enum class TypeKind { Behaviour, Asset };
@@ -135,7 +135,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   TypeKind kind = TypeKind::Behaviour;
   uint8_t phases = 0;
-  BatchCall batch[3] = {nullptr, nullptr, nullptr};  // Update, LateUpdate, FixedUpdate
+  BatchCall batch[kFramePhaseCount] = {nullptr, nullptr, nullptr};  // by PhaseIndex
   std::function<std::unique_ptr<Object>()> create;                   // empty for abstract classes
   std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;  // empty when not copyable
   std::vector<FieldInfo> fields;
@@ -155,6 +155,9 @@ struct ExtendsSpec {};
 template <class B>
 ExtendsSpec<B> Extends() { return {}; }
 
+// Types register while the program starts. A name taken by two types, or a type registered under two
+// names, is kept as a problem: the content check at start reports it (ContentLibrary::ValidateAll), and
+// content that names such a type is refused, rather than one of the two winning by link order.
 class Registry {
  public:
   static Registry& Get();
@@ -162,9 +165,14 @@ class Registry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   std::vector<const TypeInfo*> All() const;
+  const std::vector<std::string>& problems() const { return problems_; }
+  // The problem with the name, when two types share it; nullptr when it names one type or none.
+  const std::string* Clash(std::string_view name) const;
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::vector<std::string> problems_;
+  std::vector<std::pair<std::string, size_t>> clashes_;  // name, index into problems_
 };
 
 namespace detail {
@@ -175,6 +183,10 @@ void AddElement(TypeInfo& info, FieldSpec<C> f) {
   fi.name = f.name;
   fi.read = [r = f.read](Object& o, const json& j, LoadContext& ctx) { r(static_cast<T&>(o), j, ctx); };
   if (f.remap) fi.remap = [m = f.remap](Object& o, const RemapTable& t) { m(static_cast<T&>(o), t); };
+  if (f.same)
+    fi.same = [s = f.same](const Object& a, const Object& b) {
+      return s(static_cast<const T&>(a), static_cast<const T&>(b));
+    };
   info.fields.push_back(std::move(fi));
 }
 template <class T>
@@ -199,9 +211,9 @@ bool RegisterType(const char* name, E&&... elements) {
     info->kind = TypeKind::Behaviour;
     info->phases = PhasesOf<T>();
     if constexpr (!std::is_abstract_v<T>) {
-      info->batch[0] = BatchFor<T, 0>();
-      info->batch[1] = BatchFor<T, 1>();
-      info->batch[2] = BatchFor<T, 2>();
+      info->batch[PhaseIndex(FramePhase::Update)] = BatchFor<T, FramePhase::Update>();
+      info->batch[PhaseIndex(FramePhase::LateUpdate)] = BatchFor<T, FramePhase::LateUpdate>();
+      info->batch[PhaseIndex(FramePhase::FixedUpdate)] = BatchFor<T, FramePhase::FixedUpdate>();
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info->create = [] {

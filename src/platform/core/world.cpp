@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/class_wide.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
+#include "platform/core/logged_call.h"
 #include "platform/core/registry.h"
 
 namespace rb {
@@ -23,6 +25,7 @@ World::World(const RunOptions& options)
       deferred_(time_),
       active_(std::make_unique<Scene>(*this, "")),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
+  ResetClassWideValues();
   previous_ = g_current;
   g_current = this;
 }
@@ -73,16 +76,16 @@ void World::Frame(double realDelta) {
     time_.fixedTime_ += dt;
     time_.inFixedStep_ = true;
     RunStarts();
-    Dispatch(2);
+    phases_.Run(FramePhase::FixedUpdate);
     for (auto& s : systems_) s.system->FixedStep(dt);
     time_.inFixedStep_ = false;
   }
 
   RunStarts();
-  Dispatch(0);
+  phases_.Run(FramePhase::Update);
   routines_.ResumeFrame();
   deferred_.RunDue();
-  Dispatch(1);
+  phases_.Run(FramePhase::LateUpdate);
   if (!options_.headless) CallSystems(&WorldSystem::Render);
   routines_.ResumeEndOfFrame();
   ProcessDestroyQueue();
@@ -99,11 +102,7 @@ void World::CallSystems(void (WorldSystem::*fn)()) {
 }
 
 void World::CatchingCall(Behaviour& b, const char* what, void (Behaviour::*fn)()) {
-  try {
-    (b.*fn)();
-  } catch (const std::exception& e) {
-    log::Error("{} failed: {}", what, e.what());
-  }
+  CallLogged(b, what, [&] { (b.*fn)(); });
 }
 
 void World::RunStarts() {
@@ -122,16 +121,13 @@ void World::RunStarts() {
   }
 }
 
-void World::Dispatch(int p) { phases_.Run(p); }
-
 void World::JoinPhases(Behaviour& b) {
-  static constexpr uint8_t bits[3] = {phase::Update, phase::LateUpdate, phase::FixedUpdate};
-  for (int p = 0; p < 3; ++p)
-    if (b.phases_ & bits[p]) phases_.Join(b, p);
+  for (FramePhase p : kFramePhases)
+    if (b.phases_ & PhaseBit(p)) phases_.Join(b, p);
 }
 
 void World::LeavePhases(Behaviour& b) {
-  for (int p = 0; p < 3; ++p) phases_.Leave(b, p);
+  for (FramePhase p : kFramePhases) phases_.Leave(b, p);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -408,6 +404,7 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
     added.push_back(r.get());
     AttachRoot(*active_, std::move(r));
   }
+  timeScales_.Clear();  // the old scene's pauses and slow motions went with it
   for (GameObject* o : added) RefreshActive(*o);
   for (auto& s : systems_) s.system->SceneChanged(*active_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's state for one run: scenes, clocks, the random generator, routines, deferred calls, systems.
 // A test creates a World and destroys it; everything the game keeps class-wide reads through live
-// references, so nothing of one world leaks into the next.
+// references or is reset when a World is created (class_wide.h), so nothing of one world leaks into the next.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
+#include "platform/core/time_scale_requests.h"
 
 namespace rb {
 
@@ -54,6 +55,8 @@ class World {
 
   const RunOptions& options() const { return options_; }
   Time& time() { return time_; }
+  // The features' requests that decide the time scale (see time_scale_requests.h).
+  TimeScaleRequests& timeScales() { return timeScales_; }
   Random& random() { return random_; }
   ContentLibrary& content() { return content_; }
   RoutineScheduler& routines() { return routines_; }
@@ -131,7 +134,6 @@ class World {
   void JoinPhases(Behaviour& b);
   void LeavePhases(Behaviour& b);
   void RunStarts();
-  void Dispatch(int phaseIndex);
   void DestroyNow(GameObject& object);
   void DestroyBehaviourNow(Behaviour& b);
   void FinishBehaviour(Behaviour& b);
@@ -148,6 +150,7 @@ class World {
 
   RunOptions options_;
   Time time_;
+  TimeScaleRequests timeScales_{time_};
   Random random_;
   ContentLibrary content_;
   RoutineScheduler routines_;

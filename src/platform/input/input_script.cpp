@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_numbers.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -26,7 +28,11 @@ int MouseButtonFromName(std::string_view n) {
 glm::vec2 ReadPoint(const json& j, const std::string& what) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     throw std::runtime_error(what + " must be [x, y] in window pixels");
-  return {j[0].get<float>(), j[1].get<float>()};
+  try {
+    return {ReadNumber<float>(j[0]), ReadNumber<float>(j[1])};
+  } catch (const FieldError& e) {
+    throw std::runtime_error(what + ": " + e.what());
+  }
 }
 
 ScriptStep ParseStep(const json& j) {
@@ -110,13 +116,23 @@ ScriptStep ParseStep(const json& j) {
       name("axis");
       if (!j.contains("value")) throw std::runtime_error("an axis step needs a \"value\" (a number, or null to clear)");
       if (j["value"].is_null()) s.clearAxis = true;
-      else if (j["value"].is_number() && std::isfinite(j["value"].get<double>())) s.value = j["value"].get<float>();
+      else if (j["value"].is_number()) s.value = ReadNumber<float>(j["value"]);
       else throw std::runtime_error("an axis \"value\" must be a number or null");
       break;
     case ScriptStep::Kind::Quit:
       if (!j["quit"].is_boolean() || !j["quit"].get<bool>()) throw std::runtime_error("\"quit\" must be true");
       break;
   }
+  return s;
+}
+
+// ", step 3: \"time\"" for the keys and indexes down to a bad value.
+std::string PlaceInScript(std::vector<std::string> where) {
+  if (!where.empty() && where.front() == "steps") where.erase(where.begin());
+  if (where.empty()) return "";
+  std::string s = ", step " + where.front();
+  if (where.size() > 1) s += ": \"" + where[1] + "\"";
+  for (size_t i = 2; i < where.size(); ++i) s += "[" + where[i] + "]";
   return s;
 }
 
@@ -141,9 +157,11 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   script.source_ = sourceName;
   json j;
   try {
-    j = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error("input script '" + sourceName + "' is not valid JSON: " + e.what());
+    j = ReadJsonText(jsonText);
+  } catch (const JsonReadError& e) {
+    if (e.kind == JsonReadError::Kind::Syntax)
+      throw std::runtime_error("input script '" + sourceName + "' is not valid JSON: " + e.what());
+    throw std::runtime_error("input script '" + sourceName + "'" + PlaceInScript(e.where) + ": " + e.what());
   }
   const json* steps = &j;
   if (j.is_object()) {
@@ -195,16 +213,38 @@ void InputScript::Press(InputSystem& input, const ScriptStep& s, bool down) {
   }
 }
 
+// A held click is a finger of its own put down on the object's middle and kept there until its release,
+// so the object sees what a finger does (pressed, held, let go over it) and other input goes on meanwhile.
+void InputScript::PressClick(InputSystem& input, const ScriptStep& s, GameObject& target, const Fail& fail) {
+  if (heldClicks_.contains(s.name)) return fail("'" + s.name + "' is pressed already");
+  if (!input.pressPointFinder()) return fail("no user interface to press '" + s.name + "'");
+  glm::vec2 at{0, 0};
+  if (std::string why = input.pressPointFinder()(target, at); !why.empty())
+    return fail("press on '" + s.name + "': " + why);
+  const long long finger = kFirstScriptFinger + nextFinger_++;
+  input.InjectTouch(finger, at, true);
+  heldClicks_[s.name] = HeldClick{finger, at};
+}
+
+void InputScript::ReleaseClick(InputSystem& input, const ScriptStep& s, const Fail& fail) {
+  auto held = heldClicks_.find(s.name);
+  if (held == heldClicks_.end()) return fail("'" + s.name + "' is not pressed (no press step before this release)");
+  input.InjectTouch(held->second.finger, held->second.at, false);
+  heldClicks_.erase(held);
+}
+
 void InputScript::Run(InputSystem& input, const ScriptStep& s, int frame) {
-  auto fail = [&](const std::string& why) {
+  const Fail fail = [&](const std::string& why) {
     std::string line = "step " + std::to_string(&s - steps_.data()) + " (frame " + std::to_string(frame) + "): " + why;
     log::Warn("input script '{}': {}", source_, line);
     errors_.push_back(std::move(line));
   };
   switch (s.kind) {
     case ScriptStep::Kind::Click: {
+      if (s.action == ScriptStep::Action::Release) return ReleaseClick(input, s, fail);
       GameObject* target = FindByPath(input.world(), s.name);
       if (!target) return fail("no object at '" + s.name + "'");
+      if (s.action == ScriptStep::Action::Press) return PressClick(input, s, *target, fail);
       if (!input.clickRouter()) return fail("no user interface to click '" + s.name + "'");
       std::string why = input.clickRouter()(*target);
       if (!why.empty()) fail("click on '" + s.name + "': " + why);

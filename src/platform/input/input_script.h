@@ -18,8 +18,12 @@
 // A step happens in the first frame whose number (1 for the first frame) reaches its "frame", or whose real
 // time since start (seconds) reaches its "time"; steps keep the order of the file, so a step waits for the
 // ones before it. "action" is "press", "release" or "tap" (press now, release in the next frame); the
-// default is "tap"; a "pointer" step may also "move" the mouse without pressing. Pointer positions are window pixels from the top-left corner. The file may also be a
-// bare array of steps.
+// default is "tap"; a "pointer" step may also "move" the mouse without pressing. A "click" taps the object
+// at once; "press" puts a finger of its own on the object's middle and keeps it there, as a player holds an
+// on-screen button, until a "release" of the same path lifts it. Pointer positions are window pixels from
+// the top-left corner. The file may also be a bare array of steps.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,7 @@
 
 namespace rb {
 
+class GameObject;
 class InputSystem;
 
 struct ScriptStep {
@@ -59,8 +64,20 @@ class InputScript {
   void Advance(InputSystem& input, int frame, double realTime);
 
  private:
+  using Fail = std::function<void(const std::string& why)>;
   void Run(InputSystem& input, const ScriptStep& step, int frame);
   void Press(InputSystem& input, const ScriptStep& step, bool down);
+  void PressClick(InputSystem& input, const ScriptStep& step, GameObject& target, const Fail& fail);
+  void ReleaseClick(InputSystem& input, const ScriptStep& step, const Fail& fail);
+
+  // Fingers of held clicks are numbered from here, clear of the ids a touch screen gives.
+  static constexpr long long kFirstScriptFinger = 1LL << 40;
+  struct HeldClick {
+    long long finger;
+    glm::vec2 at;
+  };
+  std::map<std::string, HeldClick> heldClicks_;  // by object path
+  long long nextFinger_ = 0;
 
   std::string source_;
   std::vector<ScriptStep> steps_;

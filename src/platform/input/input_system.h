@@ -149,6 +149,11 @@ class InputSystem : public WorldSystem {
   using ClickRouter = std::function<std::string(GameObject& target)>;
   void SetClickRouter(ClickRouter router) { clickRouter_ = std::move(router); }
   const ClickRouter& clickRouter() const { return clickRouter_; }
+  // Where a finger goes to press a UI object and hold it (installed by the UI): sets `at` (window pixels)
+  // and returns "", or returns why the object cannot be pressed (hidden, covered, not a button).
+  using PressPointFinder = std::function<std::string(GameObject& target, glm::vec2& at)>;
+  void SetPressPointFinder(PressPointFinder finder) { pressPointFinder_ = std::move(finder); }
+  const PressPointFinder& pressPointFinder() const { return pressPointFinder_; }
   // Loads a script (replacing any running one); throws std::runtime_error naming the file and the step.
   void LoadScriptFile(const std::string& path);
   void LoadScriptText(const std::string& jsonText, const std::string& sourceName = "script");
@@ -207,6 +212,7 @@ class InputSystem : public WorldSystem {
   std::unordered_map<std::string, float> axisOverrides_;
   std::unordered_map<std::string, ButtonBinding> bindings_;
   ClickRouter clickRouter_;
+  PressPointFinder pressPointFinder_;
   std::unique_ptr<InputScript> script_;
   std::vector<void*> controllers_;     // SDL_GameController handles opened by this system
   bool ownsControllerSubsystem_ = false;

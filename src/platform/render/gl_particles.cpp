@@ -67,8 +67,17 @@ void ParticleBatcher::AddQuad(const ParticleEffect& e, int index, const Particle
     corner[2] = pos + side;
     corner[3] = tail + side;
     kind = 1;
+  } else if (s.look == ParticleLook::GroundRing) {
+    // Flat on the ground plane, whatever the camera.
+    const glm::vec3 r(size * 0.5f, 0, 0), u(0, 0, size * 0.5f);
+    corner[0] = pos - r - u;
+    corner[1] = pos + r - u;
+    corner[2] = pos + r + u;
+    corner[3] = pos - r + u;
+    kind = 3;
   } else {
     glm::vec3 r = view.cameraRight * (size * 0.5f), u = view.cameraUp * (size * 0.5f);
+    if (s.look == ParticleLook::Chunk) kind = 2;
     corner[0] = pos - r - u;
     corner[1] = pos + r - u;
     corner[2] = pos + r + u;

@@ -367,8 +367,11 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
     const float* normal = &it->normalMatrix[0][0];
     instances_.insert(instances_.end(), model, model + 16);
     instances_.insert(instances_.end(), normal, normal + 9);
-    instances_.insert(instances_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.tiling.x, m.tiling.y,
-                                         m.specular, m.emission});
+    // A flashing part turns towards white and glows, so it reads as lit up whatever the light.
+    const float flash = std::clamp(it->renderer->flash, 0.0f, 1.0f);
+    const glm::vec3 rgb = glm::mix(glm::vec3(m.color), glm::vec3(1.0f), flash);
+    instances_.insert(instances_.end(), {rgb.r, rgb.g, rgb.b, m.color.a, m.tiling.x, m.tiling.y, m.specular,
+                                         std::max(m.emission, flash)});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),

@@ -144,7 +144,8 @@ void main() {
 }
 )";
 
-// Particles: camera-facing quads built on the CPU; kind 0 a soft round puff, 1 a streak.
+// Particles: quads built on the CPU; kind 0 a soft round puff, 1 a streak, 2 a hard-edged chunk, 3 a thin
+// ring (lying on the ground).
 inline const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aUvKind;
@@ -174,7 +175,9 @@ void main() {
   vec2 c = vUvKind.xy * 2.0 - 1.0;
   float a;
   if (vUvKind.z < 0.5) a = 1.0 - smoothstep(0.45, 1.0, length(c));
-  else a = (1.0 - c.y * c.y) * clamp(vUvKind.x * 1.5, 0.0, 1.0);
+  else if (vUvKind.z < 1.5) a = (1.0 - c.y * c.y) * clamp(vUvKind.x * 1.5, 0.0, 1.0);
+  else if (vUvKind.z < 2.5) a = 1.0 - smoothstep(0.75, 0.9, max(abs(c.x), abs(c.y * 0.8 + c.x * 0.3)));
+  else a = 1.0 - smoothstep(0.0, 0.12, abs(length(c) - 0.86));
   float d = length(uCameraPos - vWorld);
   float visible = 1.0;
   if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);

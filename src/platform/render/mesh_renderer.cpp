@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <glm/matrix.hpp>
+
 #include "platform/core/content_library.h"
 #include "platform/core/registry.h"
 
@@ -30,6 +32,25 @@ Mesh& MeshRenderer::MakeMeshUnique() {
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) { own_ = std::move(m); }
+
+VisibleBounds VisibleBoundsOf(const GameObject& object) {
+  VisibleBounds out;
+  const glm::mat4 toObject = glm::inverse(object.transform().localToWorldMatrix());
+  for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
+    std::shared_ptr<const Mesh> mesh = r->mesh();
+    if (!mesh || mesh->positions.empty()) continue;
+    const glm::mat4 m = toObject * r->transform().localToWorldMatrix();
+    const glm::vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
+      const glm::vec3 p(m * glm::vec4(corner, 1.0f));
+      out.min = out.empty ? p : glm::min(out.min, p);
+      out.max = out.empty ? p : glm::max(out.max, p);
+      out.empty = false;
+    }
+  }
+  return out;
+}
 
 namespace {
 template <class M>

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -39,6 +40,8 @@ class MeshRenderer : public Behaviour {
   int segments = 16;
   Material material;
   bool castShadows = true;
+  // 0..1 towards plain white, drawn unlit; set by code for a moment (the hit flash), never by content.
+  float flash = 0;
 
   // What is drawn: the mesh set with SetMesh or made unique, else the shared primitive of the fields above.
   std::shared_ptr<const Mesh> mesh() const;
@@ -58,5 +61,14 @@ class MeshRenderer : public Behaviour {
   mutable glm::vec3 builtSize_{0.0f};
   mutable int builtSegments_ = 0;
 };
+
+// The box around the shown parts (the active mesh renderers) of an object and everything below it, in the
+// object's own axes. The chase camera frames a car by it; markers float above it.
+struct VisibleBounds {
+  glm::vec3 min{0.0f}, max{0.0f};
+  bool empty = true;  // nothing shown
+  float radius() const { return empty ? 0.0f : glm::length(max - min) * 0.5f; }
+};
+VisibleBounds VisibleBoundsOf(const GameObject& object);
 
 }  // namespace rb

@@ -61,6 +61,107 @@ std::vector<std::pair<std::string, ParticleSettings>> BuildPresets() {
   s.startColor = {1.0f, 0.85f, 0.15f, 1.0f}, s.endColor = {1.0f, 0.95f, 0.5f, 0.0f};
   s.gravity = 7, s.angle = 35;
   out.emplace_back("coinBurst", s);
+
+  // ---- weapons: small, short and bright, so a shot reads without hiding the fight ----
+  s = {};
+  s.preset = "muzzleFlash";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 4, s.maxParticles = 6;
+  s.lifetime = {0.04f, 0.07f}, s.speed = {0.5f, 2}, s.startSize = {0.28f, 0.45f}, s.endSizeScale = 1.5f;
+  s.startColor = {1.0f, 0.95f, 0.7f, 1.0f}, s.endColor = {1.0f, 0.6f, 0.2f, 0.0f};
+  s.angle = 12, s.blend = ParticleBlend::Additive;
+  out.emplace_back("muzzleFlash", s);
+
+  s = {};
+  s.preset = "impactSparks";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 10, s.maxParticles = 12;
+  s.lifetime = {0.12f, 0.3f}, s.speed = {3, 8}, s.startSize = {0.04f, 0.07f}, s.endSizeScale = 0.6f;
+  s.startColor = {1.0f, 0.95f, 0.6f, 1.0f}, s.endColor = {1.0f, 0.45f, 0.1f, 0.0f};
+  s.gravity = 9.8f, s.drag = 1, s.angle = 55;
+  s.blend = ParticleBlend::Additive, s.look = ParticleLook::Stretched, s.stretch = 0.02f;
+  out.emplace_back("impactSparks", s);
+
+  s = {};
+  s.preset = "impactDust";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 3, s.maxParticles = 4;
+  s.lifetime = {0.35f, 0.6f}, s.speed = {0.6f, 1.6f}, s.startSize = {0.2f, 0.35f}, s.endSizeScale = 2.4f;
+  s.startColor = {0.55f, 0.5f, 0.42f, 0.6f}, s.endColor = {0.6f, 0.56f, 0.5f, 0.0f};
+  s.gravity = -0.3f, s.drag = 2.5f, s.angle = 35;
+  out.emplace_back("impactDust", s);
+
+  s = {};
+  s.preset = "missileTrail";
+  s.loop = true, s.duration = 1, s.rate = 45, s.maxParticles = 50;
+  s.lifetime = {0.45f, 0.8f}, s.speed = {0.2f, 0.6f}, s.startSize = {0.14f, 0.22f}, s.endSizeScale = 4;
+  s.startColor = {0.88f, 0.88f, 0.88f, 0.5f}, s.endColor = {0.62f, 0.62f, 0.64f, 0.0f};
+  s.gravity = -0.4f, s.drag = 1, s.angle = 10;
+  out.emplace_back("missileTrail", s);
+
+  s = {};
+  s.preset = "missileFlame";
+  s.loop = true, s.duration = 1, s.rate = 40, s.maxParticles = 6;
+  s.lifetime = {0.05f, 0.08f}, s.speed = {0.5f, 1}, s.startSize = {0.22f, 0.32f}, s.endSizeScale = 0.5f;
+  s.startColor = {1.0f, 0.85f, 0.45f, 1.0f}, s.endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+  s.angle = 5, s.localSpace = true, s.blend = ParticleBlend::Additive;
+  out.emplace_back("missileFlame", s);
+
+  s = {};
+  s.preset = "launchFlash";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 5, s.maxParticles = 6;
+  s.lifetime = {0.07f, 0.12f}, s.speed = {1, 3}, s.startSize = {0.4f, 0.65f}, s.endSizeScale = 1.6f;
+  s.startColor = {1.0f, 0.9f, 0.6f, 1.0f}, s.endColor = {1.0f, 0.5f, 0.15f, 0.0f};
+  s.angle = 20, s.blend = ParticleBlend::Additive;
+  out.emplace_back("launchFlash", s);
+
+  s = {};
+  s.preset = "launchSmoke";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 6, s.maxParticles = 6;
+  s.lifetime = {0.5f, 0.9f}, s.speed = {1, 3}, s.startSize = {0.3f, 0.5f}, s.endSizeScale = 3;
+  s.startColor = {0.8f, 0.8f, 0.8f, 0.45f}, s.endColor = {0.6f, 0.6f, 0.6f, 0.0f};
+  s.gravity = -0.3f, s.drag = 2.5f, s.angle = 40;
+  out.emplace_back("launchSmoke", s);
+
+  // ---- a blast of 4 m radius: a short bright core, a quick fireball, dark debris, a smoke column and a
+  // ring on the ground; each part stays well inside the blast ----
+  s = {};
+  s.preset = "blastCore";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 5, s.maxParticles = 6;
+  s.lifetime = {0.12f, 0.22f}, s.speed = {0.3f, 1.2f}, s.startSize = {1.1f, 1.6f}, s.endSizeScale = 1.5f;
+  s.startColor = {1.0f, 0.97f, 0.85f, 1.0f}, s.endColor = {1.0f, 0.6f, 0.2f, 0.0f};
+  s.shape = EmitterShape::Sphere, s.radius = 0.3f, s.blend = ParticleBlend::Additive;
+  out.emplace_back("blastCore", s);
+
+  s = {};
+  s.preset = "blastFire";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 10, s.maxParticles = 12;
+  s.lifetime = {0.25f, 0.45f}, s.speed = {2, 4.5f}, s.startSize = {0.6f, 0.95f}, s.endSizeScale = 1.7f;
+  s.startColor = {1.0f, 0.62f, 0.22f, 0.8f}, s.endColor = {0.55f, 0.18f, 0.05f, 0.0f};
+  s.gravity = -2, s.drag = 3.5f, s.shape = EmitterShape::Sphere, s.radius = 0.4f;
+  s.blend = ParticleBlend::Additive;
+  out.emplace_back("blastFire", s);
+
+  s = {};
+  s.preset = "blastDebris";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 8, s.maxParticles = 8;
+  s.lifetime = {0.8f, 1.3f}, s.speed = {5, 9}, s.startSize = {0.14f, 0.26f}, s.endSizeScale = 0.8f;
+  s.startColor = {0.13f, 0.11f, 0.1f, 1.0f}, s.endColor = {0.1f, 0.08f, 0.07f, 0.9f};
+  s.gravity = 12, s.drag = 0.3f, s.angle = 45, s.look = ParticleLook::Chunk;
+  out.emplace_back("blastDebris", s);
+
+  s = {};
+  s.preset = "blastSmoke";
+  s.loop = false, s.duration = 0.5f, s.rate = 14, s.burst = 3, s.maxParticles = 12;
+  s.lifetime = {1.6f, 2.6f}, s.speed = {1.5f, 2.5f}, s.startSize = {0.7f, 1.1f}, s.endSizeScale = 2.4f;
+  s.startColor = {0.16f, 0.15f, 0.14f, 0.7f}, s.endColor = {0.32f, 0.31f, 0.3f, 0.0f};
+  s.gravity = -0.5f, s.drag = 1.2f, s.angle = 12, s.radius = 0.5f;
+  out.emplace_back("blastSmoke", s);
+
+  s = {};
+  s.preset = "blastRing";
+  s.loop = false, s.duration = 0.05f, s.rate = 0, s.burst = 1, s.maxParticles = 1;
+  s.lifetime = {0.45f, 0.45f}, s.speed = {0, 0}, s.startSize = {1.2f, 1.2f}, s.endSizeScale = 6.5f;
+  s.startColor = {1.0f, 0.85f, 0.6f, 0.85f}, s.endColor = {1.0f, 0.6f, 0.3f, 0.0f};
+  s.blend = ParticleBlend::Additive, s.look = ParticleLook::GroundRing;
+  out.emplace_back("blastRing", s);
   return out;
 }
 
@@ -214,6 +315,22 @@ void ParticleEffect::Simulate(float dt) {
     }
   }
   if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleEffect::ScaleBy(float k) {
+  if (!(k > 0)) return;
+  ParticleSettings& s = effect;
+  s.speed *= k;
+  s.startSize *= k;
+  s.radius *= k;
+  s.offset *= k;
+  s.gravity *= k;
+  const glm::vec3 origin = s.localSpace || !gameObject() ? glm::vec3(0.0f) : transform().position();
+  for (Particle& p : particles_) {
+    p.position = origin + (p.position - origin) * k;
+    p.velocity *= k;
+    p.size *= k;
+  }
 }
 
 glm::vec4 ParticleEffect::ColorOf(const Particle& p) const {

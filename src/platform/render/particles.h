@@ -31,8 +31,10 @@ namespace rb {
 // axis flying along it (negative speeds fly backwards, as speed lines past a camera do).
 enum class EmitterShape { Cone, Sphere, Ring };
 enum class ParticleBlend { Alpha, Additive };
-// Billboards face the camera; stretched particles are streaks drawn along their velocity.
-enum class ParticleLook { Billboard, Stretched };
+// Billboards are soft puffs facing the camera; stretched particles are streaks drawn along their velocity;
+// chunks are hard-edged bits facing the camera (debris); a ground ring is a thin ring lying flat on the
+// world's horizontal plane (the shock ring of a blast), its size the ring's diameter.
+enum class ParticleLook { Billboard, Stretched, Chunk, GroundRing };
 
 struct ParticleSettings {
   std::string preset;            // the preset it started from, for reference
@@ -59,8 +61,11 @@ struct ParticleSettings {
   float stretch = 0.05f;         // stretched: length of a streak per metre per second of speed
 };
 
-// The settings of a named preset: "smoke", "sparks", "explosion", "nitroLines", "coinBurst"; false if
-// there is no such preset.
+// The settings of a named preset; false if there is no such preset. General ones: "smoke", "sparks",
+// "explosion", "nitroLines", "coinBurst". Weapon effects: "muzzleFlash", "impactSparks", "impactDust",
+// "missileTrail", "missileFlame", "launchFlash", "launchSmoke", and the parts of a blast drawn for a blast
+// radius of 4 m (a blast of another size scales them): "blastCore", "blastFire", "blastDebris",
+// "blastSmoke", "blastRing".
 bool ParticlePreset(const std::string& name, ParticleSettings& out);
 std::vector<std::string> ParticlePresetNames();
 
@@ -89,6 +94,9 @@ class ParticleEffect : public Behaviour {
 
   // Advances the effect by `dt` seconds (Update does this with the frame's game time).
   void Simulate(float dt);
+  // Makes the effect `factor` times as large: sizes, speeds, the emitter's radius and offset, the gravity,
+  // and the particles in the air (about the emitter). A blast sized to its radius uses it.
+  void ScaleBy(float factor);
 
   // Colour and size of a particle now, from its age.
   glm::vec4 ColorOf(const Particle& p) const;
@@ -119,7 +127,8 @@ RB_ENUM_NAMES(rb::EmitterShape, {rb::EmitterShape::Cone, "cone"}, {rb::EmitterSh
               {rb::EmitterShape::Ring, "ring"})
 RB_ENUM_NAMES(rb::ParticleBlend, {rb::ParticleBlend::Alpha, "alpha"}, {rb::ParticleBlend::Additive, "additive"})
 RB_ENUM_NAMES(rb::ParticleLook, {rb::ParticleLook::Billboard, "billboard"},
-              {rb::ParticleLook::Stretched, "stretched"})
+              {rb::ParticleLook::Stretched, "stretched"}, {rb::ParticleLook::Chunk, "chunk"},
+              {rb::ParticleLook::GroundRing, "groundRing"})
 
 // "effect": { "preset": NAME, ...fields to change }: the preset is applied first, wherever it is written.
 template <>

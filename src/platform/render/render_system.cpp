@@ -31,6 +31,11 @@ void RenderSystem::DrawableSize(int& width, int& height) const {
   if (window_) window_->DrawableSize(width, height);
 }
 
+void RenderSystem::WindowSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) window_->Size(width, height);
+}
+
 void RenderSystem::Render() {
   if (!renderer_ || !window_) return;
   int w = 0, h = 0;

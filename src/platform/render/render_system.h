@@ -33,6 +33,8 @@ class RenderSystem : public WorldSystem {
 
   // Size of the window's drawable in pixels (0, 0 with no window).
   void DrawableSize(int& width, int& height) const;
+  // Size of the window in window pixels (0, 0 with no window).
+  void WindowSize(int& width, int& height) const;
   const RenderStats& lastFrame() const { return stats_; }
 
   void Render() override;

@@ -28,7 +28,6 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
@@ -43,6 +42,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
     w.reset();
     return fail(why);
   }
+  if (o.fullscreen) w->SetFullscreen(true);
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (epoxy_gl_version() < 33) {
     std::string why = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -64,15 +64,38 @@ GameWindow::~GameWindow() {
 
 unsigned int GameWindow::windowId() const { return SDL_GetWindowID(window_); }
 
+void GameWindow::Size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
 void GameWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 bool GameWindow::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+// Not every desktop makes a window as large as its screen when asked: an X server without a window
+// manager leaves it at its old size while SDL reports the screen's, and GL then draws the frame into the
+// old corner. So the window is first placed over its whole display here, and the request for full screen
+// comes on top of that.
 void GameWindow::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (on == fullscreen()) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::Warn("full screen cannot be {}: {}", on ? "entered" : "left", SDL_GetError());
+    return;
+  }
+  if (!on && windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 void GameWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }

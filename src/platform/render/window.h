@@ -30,9 +30,13 @@ class GameWindow {
 
   SDL_Window* sdlWindow() const { return window_; }
   unsigned int windowId() const;
+  // Size of the window in window pixels (those of mouse and touch positions).
+  void Size(int& width, int& height) const;
   // Size in pixels of what GL draws into (can differ from the window size on high-density screens).
   void DrawableSize(int& width, int& height) const;
   bool fullscreen() const;
+  // Full screen covers the window's display at the desktop's resolution; leaving it gives the window its
+  // windowed size and place back.
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
   bool vsync() const { return vsync_; }
@@ -44,8 +48,12 @@ class GameWindow {
 
  private:
   GameWindow() = default;
+  struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  Place windowed_;  // where the window was before it went full screen
   bool vsync_ = false;
 };
 

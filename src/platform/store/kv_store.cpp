@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/store/log_checkpointer.h"
 
 namespace rb {
 
@@ -26,10 +26,15 @@ constexpr int kOpenBusyMs = 2000;     // another program (the prefs tool) may ho
 constexpr int kFrameBusyMs = 20;      // a frame does not wait long: the changes stay pending instead
 constexpr int kDurableBusyMs = 2000;  // pausing and quitting may wait
 constexpr long kLogEveryFailures = 600;
-constexpr int kCheckpointPages = 1000;  // about 4 MB of write-ahead log
-constexpr int kRestartPages = 4 * kCheckpointPages;
-constexpr int kCheckpointBusyMs = 1000;
-constexpr int kLogSizeLimit = 8 << 20;  // the log file shrinks back to this after it starts over
+// The log is copied into the file once it holds this many pages (about 400 KB): often enough that on a
+// nearly full disk the log starts over in its own room before the disk runs out, rarely enough that the
+// worker's disk flushes stay a few a second at most.
+constexpr int kCheckpointPages = 100;
+constexpr int kLogSizeLimit = 1 << 20;  // the log file shrinks back to this after it starts over
+constexpr int kCheckpointRetryMs = 10;
+// Failed commits in a row before the player is told: the first failure on a full disk is usually saved by
+// the next frame's commit, once the log has been copied and started over.
+constexpr long kFailuresBeforeNotice = 3;
 
 // The table as it is created; a file whose table reads differently is not ours.
 constexpr const char* kSchema =
@@ -95,6 +100,22 @@ std::string DateStamp() {
   return buf;
 }
 
+// The path as an SQLite file URI ("file:/data/prefs.db"), with the characters a URI gives a meaning escaped.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
 bool AnyExists(const std::string& base) {
   std::error_code ec;
   return fs::exists(base, ec) || fs::exists(base + "-wal", ec) || fs::exists(base + "-shm", ec);
@@ -126,69 +147,13 @@ std::string MoveAside(const std::string& path) {
 
 // ---------------------------------------------------------------- checkpoints
 
-// Copies the write-ahead log into the store file on a thread of its own, when the frame thread's commits
-// have made the log long. A passive checkpoint never blocks the frame thread's commits; once it has
-// copied everything, the next commit starts the log over from its beginning.
-class KeyValueStore::Checkpointer {
- public:
-  explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
-  ~Checkpointer() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-    sqlite3_close_v2(db_);
-  }
-  void Request() {
-    {
-      std::lock_guard lock(mutex_);
-      requested_ = true;
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return requested_ || stop_; });
-      if (stop_) return;
-      requested_ = false;
-      lock.unlock();
-      int logFrames = 0, copied = 0;
-      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-      // Commits so frequent that the log is never all copied between two of them: copy the rest while
-      // holding the next commit back for a moment, so that the log starts over instead of growing.
-      if (rc == SQLITE_OK && logFrames >= kRestartPages && copied < logFrames)
-        rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-        log::Warn("the store's log could not be copied into its file: {}", sqlite3_errmsg(db_));
-      lock.lock();
-    }
-  }
-
-  sqlite3* db_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool requested_ = false;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 void KeyValueStore::StartCheckpointer() {
-  sqlite3* second = nullptr;
-  // A first read makes the connection find the file in WAL mode; before it, it cannot checkpoint.
-  if (sqlite3_open_v2(path_.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-      !Exec(second, "SELECT count(*) FROM sqlite_schema")) {
-    log::Warn("the store '{}' copies its log into the file on the frame thread: {}", path_,
-              second ? sqlite3_errmsg(second) : "cannot open a second connection");
-    sqlite3_close_v2(second);
+  std::string whyNot;
+  checkpointer_ = LogCheckpointer::Start(path_, whyNot);
+  if (!checkpointer_) {
+    log::Warn("the store '{}' copies its log into the file on the frame thread: {}", path_, whyNot);
     return;  // SQLite's own automatic checkpoints stay on
   }
-  sqlite3_busy_timeout(second, kCheckpointBusyMs);
-  checkpointer_ = std::make_unique<Checkpointer>(second);
   // Replaces SQLite's automatic checkpoint on this connection.
   sqlite3_wal_hook(
       db_,
@@ -199,9 +164,29 @@ void KeyValueStore::StartCheckpointer() {
       this);
 }
 
+// Copies the whole log into the file on this thread, waiting a moment for a checkpoint under way on the
+// worker. For the commits that pause and quit wait for; returns whether the log was all copied.
+bool KeyValueStore::CheckpointNow() {
+  for (int waited = 0;; waited += kCheckpointRetryMs) {
+    int logFrames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK) return copied >= logFrames;
+    if (rc != SQLITE_BUSY || waited >= kDurableBusyMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kCheckpointRetryMs));
+  }
+}
+
 // ---------------------------------------------------------------- opening
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dataDir) {
+  return OpenLocked(dataDir, StoreLock::Kind::Shared);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenToChange(const std::string& dataDir) {
+  return OpenLocked(dataDir, StoreLock::Kind::Alone);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenLocked(const std::string& dataDir, StoreLock::Kind kind) {
   if (dataDir.empty()) throw StoreError("no data directory was given for the store");
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -211,7 +196,18 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dataDir) {
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
     throw StoreError("'" + path + "' is in the way of the store file: it is not a regular file");
 
+  // A game waits a moment for a command that is changing the store; a command does not wait for a game.
+  const bool alone = kind == StoreLock::Kind::Alone;
+  StoreLock lock = StoreLock::Take(dataDir, kind, alone ? 0 : kOpenBusyMs);
+  if (!lock.held()) {
+    if (alone)
+      throw StoreInUse("a game is running on the store '" + path +
+                       "': quit the game first (it keeps its own values and would write over the change)");
+    throw StoreError("the store '" + path + "' is being changed by another program; try again in a moment");
+  }
+
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(path));
+  store->lock_ = std::move(lock);
   std::string why;
   if (store->OpenFile(why) == FileState::Broken) {
     store->CloseFile();
@@ -225,6 +221,54 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dataDir) {
   return store;
 }
 
+std::unique_ptr<KeyValueStore> KeyValueStore::ReadSnapshot(const std::string& dataDir) {
+  if (dataDir.empty()) throw StoreError("no data directory was given for the store");
+  std::error_code ec;
+  const std::string path = (fs::path(dataDir) / kFileName).string();
+  if (!fs::is_directory(dataDir, ec) || !fs::exists(path, ec)) return nullptr;  // nothing stored yet
+  if (!fs::is_regular_file(path, ec))
+    throw StoreError("'" + path + "' is in the way of the store file: it is not a regular file");
+
+  // Held alone, nobody else uses the store: with no log beside the file, the file is all there is and is
+  // read as it lies, with no log or index files made for the read. Otherwise the read goes through the
+  // log like any reader's, and the log and index files that this read made are removed again.
+  StoreLock alone = StoreLock::Take(dataDir, StoreLock::Kind::Alone, 0);
+  const bool hadLog = fs::exists(path + "-wal", ec), hadIndex = fs::exists(path + "-shm", ec);
+  const bool asItLies = alone.held() && !hadLog && !hadIndex;
+
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(path));
+  store->readOnly_ = true;
+  const std::string uri = FileUri(path) + (asItLies ? "?immutable=1" : "?mode=ro");
+  int rc = sqlite3_open_v2(uri.c_str(), &store->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  std::string why;
+  bool fresh = false;
+  try {
+    if (rc != SQLITE_OK)
+      throw StoreError("the store '" + path + "' cannot be opened for reading: " +
+                       (store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(store->db_, 1);
+    sqlite3_busy_timeout(store->db_, kOpenBusyMs);
+    if (store->Inspect(why, fresh) == FileState::Broken)
+      throw StoreError("the store '" + path + "' cannot be read: " + why +
+                       "; it is left as it is (the game moves it aside and starts a fresh store when it next starts)");
+    if (!fresh) store->Load();
+  } catch (...) {
+    store->CloseFile();
+    if (alone.held()) {
+      if (!hadLog) fs::remove(path + "-wal", ec);
+      if (!hadIndex) fs::remove(path + "-shm", ec);
+    }
+    throw;
+  }
+  store->CloseFile();
+  if (alone.held()) {
+    if (!hadLog) fs::remove(path + "-wal", ec);
+    if (!hadIndex) fs::remove(path + "-shm", ec);
+  }
+  return store;
+}
+
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
@@ -232,6 +276,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
 }
 
 KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
+  std::error_code ec;
+  const bool hadLog = fs::exists(path_ + "-wal", ec) && fs::file_size(path_ + "-wal", ec) > 0;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   auto fail = [&](const std::string& what) {
@@ -246,10 +292,46 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
     CloseFile();
     throw StoreError("the store '" + path_ + "' can only be read: check the permissions of the file and its folder");
   }
+  // Until the file is known to be the store, closing it must not copy a log it has into it: a file moved
+  // aside or left alone keeps its log beside it, both as they were. (With no log, closing only removes the
+  // empty one that reading made.)
+  if (hadLog) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  bool fresh = false;
+  if (Inspect(whyBroken, fresh) == FileState::Broken) return FileState::Broken;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+  std::string mode;
+  rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
+  if (rc != SQLITE_DONE || mode != "wal") fail("cannot keep its write-ahead log beside it");
+  Exec(db_, "PRAGMA synchronous=NORMAL");
+  Exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str());
+
+  // Create the table, or prove the folder and the file can be written, before the game relies on them.
+  std::string error;
+  const std::string setup = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " +
+                            (fresh ? std::string(kSchema) + "; " : std::string()) + "COMMIT;";
+  if (!Exec(db_, setup.c_str(), &error)) {
+    RollbackIfOpen(db_);
+    CloseFile();
+    throw StoreError("the store '" + path_ + "' cannot be written: " + error);
+  }
+  if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, kErase, -1, &erase_, nullptr) != SQLITE_OK)
+    fail("cannot be prepared");
+  StartCheckpointer();
+  return FileState::Ready;
+}
+
+KeyValueStore::FileState KeyValueStore::Inspect(std::string& whyBroken, bool& fresh) {
+  auto fail = [&](const std::string& what) {
+    std::string msg = what + ": " + sqlite3_errmsg(db_);
+    CloseFile();
+    throw StoreError("the store '" + path_ + "' " + msg);
+  };
   // What is in the file? The first read of the header tells a database from anything else.
   int32_t appId = 0, version = 0;
-  rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
+  int rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
   if (IsBrokenFile(rc)) {
     whyBroken = (rc & 0xff) == SQLITE_NOTADB ? "it is not a database" : "it is damaged";
     return FileState::Broken;
@@ -277,43 +359,21 @@ KeyValueStore::FileState KeyValueStore::OpenFile(std::string& whyBroken) {
   }
   if (rc != SQLITE_DONE) fail("cannot be read");
 
-  const bool fresh = objects.empty() && (appId == 0 || appId == kApplicationId);
-  if (!fresh) {
-    if (appId != kApplicationId) {
-      whyBroken = "it is another program's database, not the game's store";
-      return FileState::Broken;
-    }
-    if (version > kSchemaVersion) {
-      CloseFile();
-      throw StoreError("the store '" + path_ + "' was written by a newer version of the game (format " +
-                       std::to_string(version) + "); it is left as it is");
-    }
-    if (objects.size() != 1 || tableSql != kSchema) {
-      whyBroken = "its tables are not the store's";
-      return FileState::Broken;
-    }
+  fresh = objects.empty() && (appId == 0 || appId == kApplicationId);
+  if (fresh) return FileState::Ready;
+  if (appId != kApplicationId) {
+    whyBroken = "it is another program's database, not the game's store";
+    return FileState::Broken;
   }
-
-  std::string mode;
-  rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
-  if (rc != SQLITE_DONE || mode != "wal") fail("cannot keep its write-ahead log beside it");
-  Exec(db_, "PRAGMA synchronous=NORMAL");
-  Exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str());
-
-  // Create the table, or prove the folder and the file can be written, before the game relies on them.
-  std::string error;
-  const std::string setup = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " +
-                            (fresh ? std::string(kSchema) + "; " : std::string()) + "COMMIT;";
-  if (!Exec(db_, setup.c_str(), &error)) {
-    RollbackIfOpen(db_);
+  if (version > kSchemaVersion) {
     CloseFile();
-    throw StoreError("the store '" + path_ + "' cannot be written: " + error);
+    throw StoreError("the store '" + path_ + "' was written by a newer version of the game (format " +
+                     std::to_string(version) + "); it is left as it is");
   }
-  if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, kErase, -1, &erase_, nullptr) != SQLITE_OK)
-    fail("cannot be prepared");
-  StartCheckpointer();
+  if (objects.size() != 1 || tableSql != kSchema) {
+    whyBroken = "its tables are not the store's";
+    return FileState::Broken;
+  }
   return FileState::Ready;
 }
 
@@ -356,11 +416,18 @@ void KeyValueStore::Load() {
   }
 }
 
-KeyValueStore::~KeyValueStore() {
-  if (!db_) return;
-  if (!Commit(Durability::Full))
-    log::Error("the store '{}' is closing with {} changes that could not be saved", path_, dirty_.size());
+KeyValueStore::~KeyValueStore() { Close(); }
+
+std::size_t KeyValueStore::Close() {
+  if (!db_) return 0;
+  Commit(Durability::Full);
+  const std::size_t lost = dirty_.size();
+  if (lost > 0)
+    log::Error("the store '{}' is closing with {} changes that could not be saved ({}); they are lost", path_, lost,
+               cannotSaveReason());
   CloseFile();
+  closed_ = true;
+  return lost;
 }
 
 // ---------------------------------------------------------------- values
@@ -390,7 +457,12 @@ bool KeyValueStore::HasKey(std::string_view key) const {
   return it != entries_.end() && it->second.present;
 }
 
+void KeyValueStore::CheckWritable() const {
+  if (readOnly_) throw std::logic_error("the store '" + path_ + "' was read as a snapshot and cannot be changed");
+}
+
 void KeyValueStore::Set(std::string_view key, StoreValue value) {
+  CheckWritable();
   auto it = entries_.find(key);
   if (it == entries_.end()) it = entries_.emplace(std::string(key), Slot{}).first;
   else if (it->second.present && SameValue(it->second.value, value)) return;
@@ -400,6 +472,7 @@ void KeyValueStore::Set(std::string_view key, StoreValue value) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
+  CheckWritable();
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second.present) return;
   it->second.present = false;
@@ -425,6 +498,11 @@ std::vector<std::pair<std::string, StoreValue>> KeyValueStore::Entries() const {
 
 bool KeyValueStore::Commit(Durability durability) {
   if (dirty_.empty()) return true;
+  if (closed_) {
+    log::Error("the store '{}' was written after it closed: {} changes are lost", path_, dirty_.size());
+    FinishCommit();
+    return false;
+  }
   if (!db_) {
     FinishCommit();
     return true;
@@ -433,22 +511,61 @@ bool KeyValueStore::Commit(Durability durability) {
   sqlite3_busy_timeout(db_, full ? kDurableBusyMs : kFrameBusyMs);
   if (full) Exec(db_, "PRAGMA synchronous=FULL");
   std::string error;
-  const bool ok = WriteChanges(error);
+  int rc = WriteChanges(error);
+  // Pausing and quitting cannot wait for the next frame: make room in the log now and try once more.
+  if (rc != SQLITE_OK && full && CheckpointNow()) rc = WriteChanges(error);
   if (full) Exec(db_, "PRAGMA synchronous=NORMAL");
-  if (!ok) {
-    if (failedCommits_++ % kLogEveryFailures == 0)
+  if (rc != SQLITE_OK) {
+    lastFailure_ = rc;
+    durableCommitFailed_ = durableCommitFailed_ || full;
+    // The log may have filled the disk: once it is copied into the file it starts over in its own room,
+    // so the next commit can succeed with no new space (the copy runs on the worker, not in this frame).
+    if (checkpointer_) checkpointer_->Request();
+    else CheckpointNow();
+    // A failure that the next frame's commit repairs is no news; one that lasts is, now and then.
+    ++failedCommits_;
+    if (failedCommits_ == 1 && !full && failedBefore_)
+      log::Debug("the store '{}' could not save {} changes ({}); trying again", path_, dirty_.size(), error);
+    else if (failedCommits_ == 1 || failedCommits_ == kFailuresBeforeNotice || full ||
+             failedCommits_ % kLogEveryFailures == 0)
       log::Error("the store '{}' could not save {} changes ({}); they are kept and saving is tried again", path_,
                  dirty_.size(), error);
+    failedBefore_ = true;
     return false;
   }
-  if (failedCommits_ > 0) log::Info("the store '{}' is saving again after {} failed attempts", path_, failedCommits_);
+  if (failedCommits_ >= kFailuresBeforeNotice)
+    log::Info("the store '{}' is saving again after {} failed attempts", path_, failedCommits_);
   failedCommits_ = 0;
+  lastFailure_ = 0;
+  durableCommitFailed_ = false;
   FinishCommit();
   return true;
 }
 
-bool KeyValueStore::WriteChanges(std::string& error) {
-  if (!Exec(db_, "BEGIN IMMEDIATE", &error)) return false;
+bool KeyValueStore::cannotSave() const {
+  return !dirty_.empty() && (failedCommits_ >= kFailuresBeforeNotice || durableCommitFailed_);
+}
+
+std::string KeyValueStore::cannotSaveReason() const {
+  if (failedCommits_ == 0) return {};
+  switch (lastFailure_ & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the save file";
+    case SQLITE_IOERR: return "the disk cannot be written";
+    default: return "the save file cannot be written";
+  }
+}
+
+int KeyValueStore::WriteChanges(std::string& error) {
+  int rc = SQLITE_OK;  // the code of a failed step
+  auto failed = [&] {
+    const int code = sqlite3_extended_errcode(db_);
+    error = sqlite3_errmsg(db_);
+    RollbackIfOpen(db_);
+    return code == SQLITE_OK ? SQLITE_ERROR : code;
+  };
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
   for (Map::value_type* e : dirty_) {
     const std::string& key = e->first;
     const Slot& slot = e->second;
@@ -459,20 +576,20 @@ bool KeyValueStore::WriteChanges(std::string& error) {
       sqlite3_bind_text(st, 2, i ? "int" : "float", -1, SQLITE_STATIC);
       sqlite3_bind_int(st, 3, i ? *i : FloatBits(std::get<float>(slot.value)));
     }
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+    const int step = sqlite3_step(st);
+    if (step != SQLITE_DONE) {
+      rc = sqlite3_extended_errcode(db_);
+      error = sqlite3_errmsg(db_);
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) {
+    if (step != SQLITE_DONE) {
       RollbackIfOpen(db_);
-      return false;
+      return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     }
   }
-  if (!Exec(db_, "COMMIT", &error)) {
-    RollbackIfOpen(db_);
-    return false;
-  }
-  return true;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+  return SQLITE_OK;
 }
 
 void KeyValueStore::FinishCommit() {

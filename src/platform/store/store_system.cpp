@@ -35,7 +35,10 @@ StoreSystem::StoreSystem(World& world, std::unique_ptr<KeyValueStore> store)
 StoreSystem::~StoreSystem() {
   auto& b = Bindings();
   b.erase(std::remove_if(b.begin(), b.end(), [this](const Binding& x) { return x.system == this; }), b.end());
-  // The store's own destructor commits what behaviours wrote while the world was being torn down.
+  // The last commit, with what behaviours wrote while the world was being torn down.
+  exitReport_->path = store_->path();
+  exitReport_->lostChanges = store_->Close();
+  exitReport_->reason = store_->cannotSaveReason();
 }
 
 StoreSystem* StoreSystem::Install(World& world, const std::string& dataDir) {

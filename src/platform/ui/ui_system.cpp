@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace rb::ui {
@@ -58,8 +59,10 @@ std::optional<glm::vec2> ToLocal(const Placement& p, glm::vec2 screen) {
 }
 
 UiSystem::UiSystem(World& world, const RunOptions& options) : world_(world), headless_(options.headless) {
-  if (auto* input = world.GetSystem<InputSystem>())
+  if (auto* input = world.GetSystem<InputSystem>()) {
     input->SetClickRouter([this](GameObject& target) { return Click(target); });
+    input->SetPressPointFinder([this](GameObject& target, glm::vec2& at) { return PressPoint(target, at); });
+  }
   for (Canvas* c : world.FindObjectsOfType<Canvas>(true)) AddCanvas(c);  // those shown before this system
 }
 
@@ -76,6 +79,11 @@ UiSystem::~UiSystem() = default;
 UiSystem* UiSystem::Of(World& world) { return world.GetSystem<UiSystem>(); }
 
 glm::ivec2 UiSystem::screenSize() const {
+  if (auto* render = world_.GetSystem<RenderSystem>()) {
+    int w = 0, h = 0;
+    render->WindowSize(w, h);
+    if (w > 0 && h > 0) return {w, h};
+  }
   if (auto* input = world_.GetSystem<InputSystem>()) return input->screenSize();
   return screen_;
 }
@@ -381,9 +389,25 @@ void UiSystem::RouteShortcuts() {
 }
 
 std::string UiSystem::Click(GameObject& target) {
+  Selectable* sel = nullptr;
+  const Placement* pl = nullptr;
+  glm::vec2 at{0, 0};
+  if (std::string why = Aim(target, sel, pl, at); !why.empty()) return why;
+  sel->PointerDown(pl->rect.centre(), pl->rect);
+  sel->PointerUp(true);
+  return {};
+}
+
+std::string UiSystem::PressPoint(GameObject& target, glm::vec2& at) {
+  Selectable* sel = nullptr;
+  const Placement* pl = nullptr;
+  return Aim(target, sel, pl, at);
+}
+
+std::string UiSystem::Aim(GameObject& target, Selectable*& sel, const Placement*& pl, glm::vec2& at) {
   if (!target.activeInHierarchy()) return "it is hidden";
   Layout();
-  Selectable* sel = nullptr;
+  sel = nullptr;
   for (GameObject* o = &target; o && !sel; o = o->parent())
     for (auto* s : o->GetComponents<Selectable>())
       if (s->enabled()) {
@@ -391,9 +415,9 @@ std::string UiSystem::Click(GameObject& target) {
         break;
       }
   if (!sel) return "it is not a button or slider";
-  const Placement* pl = PlacementOf(*sel->gameObject());
+  pl = PlacementOf(*sel->gameObject());
   if (!pl) return "it is not on a shown canvas";
-  glm::vec2 at = ToScreen(*pl, pl->rect.centre());
+  at = ToScreen(*pl, pl->rect.centre());
   Selectable* hit = SelectableAt(at);
   if (hit != sel) {
     const Graphic* g = GraphicAt(at);
@@ -401,8 +425,6 @@ std::string UiSystem::Click(GameObject& target) {
     return "it is covered by '" + g->gameObject()->Path() + "'";
   }
   if (!sel->IsInteractable()) return "it is not interactable";
-  sel->PointerDown(pl->rect.centre(), pl->rect);
-  sel->PointerUp(true);
   return {};
 }
 
@@ -436,7 +458,10 @@ void UiSystem::Render() {
 }
 
 void UiSystem::Shutdown() {
-  if (auto* input = world_.GetSystem<InputSystem>()) input->SetClickRouter(nullptr);
+  if (auto* input = world_.GetSystem<InputSystem>()) {
+    input->SetClickRouter(nullptr);
+    input->SetPressPointFinder(nullptr);
+  }
   renderer_.reset();
   captures_.clear();
   shortcutCaptures_.clear();

@@ -44,7 +44,8 @@ class UiSystem : public WorldSystem {
   ~UiSystem() override;
   static UiSystem* Of(World& world);
 
-  // The window size the canvases are laid out for: the input system's, or this when there is none.
+  // The window size the canvases are laid out for, asked afresh every frame so that every resize and full
+  // screen switch reaches them: the drawn window's, else the input system's, else the one set here.
   glm::ivec2 screenSize() const;
   void SetScreenSize(glm::ivec2 size) { screen_ = size; }
 
@@ -62,6 +63,9 @@ class UiSystem : public WorldSystem {
 
   // A click on an object, as scripted input does it. Returns "" when it landed, else why not.
   std::string Click(GameObject& target);
+  // Where a finger would press the object (its middle, in window pixels): "" when it can be pressed there,
+  // else why not, as for Click.
+  std::string PressPoint(GameObject& target, glm::vec2& at);
 
   // The button or slider that has the keyboard and gamepad focus (nullptr: none).
   Selectable* focused() const { return focus_.get(); }
@@ -78,6 +82,8 @@ class UiSystem : public WorldSystem {
     const Graphic* graphic;  // may be null for objects that only hold others
     Placement placement;
   };
+  // The button or slider of `target` and the middle of it on screen, or why it cannot be pressed.
+  std::string Aim(GameObject& target, Selectable*& sel, const Placement*& pl, glm::vec2& at);
   void Visit(GameObject& object, const Placement& parent, const Rect& parentRect);
   void Route();
   void RouteShortcuts();

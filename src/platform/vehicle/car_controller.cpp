@@ -72,44 +72,7 @@ struct CarRuntime {
 };
 
 CarController::CarController() = default;
-CarController::CarController(const CarController& o)
-    : Behaviour(o),
-      controls(o.controls),
-      maxEngineForce(o.maxEngineForce),
-      maxBrakeForce(o.maxBrakeForce),
-      handbrakeForce(o.handbrakeForce),
-      rollingBrake(o.rollingBrake),
-      maxSteerAngle(o.maxSteerAngle),
-      highSpeedSteerFactor(o.highSpeedSteerFactor),
-      steerSpeed(o.steerSpeed),
-      maxSpeed(o.maxSpeed),
-      maxReverseSpeed(o.maxReverseSpeed),
-      driveWheels(o.driveWheels),
-      downforce(o.downforce),
-      trackWidth(o.trackWidth),
-      frontAxle(o.frontAxle),
-      rearAxle(o.rearAxle),
-      wheelHeight(o.wheelHeight),
-      wheelRadius(o.wheelRadius),
-      suspensionRestLength(o.suspensionRestLength),
-      suspensionStiffness(o.suspensionStiffness),
-      suspensionDamping(o.suspensionDamping),
-      suspensionCompression(o.suspensionCompression),
-      frictionSlip(o.frictionSlip),
-      rollInfluence(o.rollInfluence),
-      wheelModels(o.wheelModels),
-      nitroGauge(o.nitroGauge),
-      nitroDrainPerSecond(o.nitroDrainPerSecond),
-      nitroRecoverPerSecond(o.nitroRecoverPerSecond),
-      nitroForceFactor(o.nitroForceFactor),
-      nitroExtraSpeed(o.nitroExtraSpeed),
-      bodyParts(o.bodyParts),
-      dentThreshold(o.dentThreshold),
-      dentPerImpulse(o.dentPerImpulse),
-      dentRadius(o.dentRadius),
-      maxDent(o.maxDent),
-      cutSceneFlag(o.cutSceneFlag),
-      repairRequested(o.repairRequested) {}
+CarController::CarController(const CarController& o) = default;
 CarController::~CarController() { DestroyVehicle(); }
 
 CarController* CarController::ActivePlayer() { return ActivePlayerSlot().get(); }
@@ -219,14 +182,14 @@ void CarController::FixedUpdate() {
     rt.chassis->activate(true);
 
   // Nitro: drains while boost and throttle are applied above 5, recovers without boost.
-  boosting_ = controls.boost && throttle > 0 && nitroGauge > 5;
-  if (boosting_) nitroGauge = std::max(0.0f, nitroGauge - nitroDrainPerSecond * dt);
+  drive_->boosting = controls.boost && throttle > 0 && nitroGauge > 5;
+  if (drive_->boosting) nitroGauge = std::max(0.0f, nitroGauge - nitroDrainPerSecond * dt);
   else if (!controls.boost) nitroGauge = std::min(100.0f, nitroGauge + nitroRecoverPerSecond * dt);
 
   // Engine and brakes. Bullet takes brakes as an impulse per step: forces are scaled by the step.
   float engine = 0, brakeForce = 0;
-  float top = maxSpeed + (boosting_ ? nitroExtraSpeed : 0.0f);
-  if (throttle > 0 && fwd < top) engine = maxEngineForce * throttle * (boosting_ ? nitroForceFactor : 1.0f);
+  float top = maxSpeed + (drive_->boosting ? nitroExtraSpeed : 0.0f);
+  if (throttle > 0 && fwd < top) engine = maxEngineForce * throttle * (drive_->boosting ? nitroForceFactor : 1.0f);
   if (brake > 0) {
     if (fwd > 2.0f) brakeForce = maxBrakeForce * brake;   // moving forward: brake
     else if (fwd > -maxReverseSpeed) engine = -maxEngineForce * 0.6f * brake;  // stopped or reversing: back up
@@ -247,8 +210,8 @@ void CarController::FixedUpdate() {
   float lock = maxSteerAngle * (1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / std::max(maxSpeed, 1.0f), 0.0f, 1.0f));
   float wanted = steer * lock;
   float stepMax = steerSpeed * dt;
-  steerAngle_ += std::clamp(wanted - steerAngle_, -stepMax, stepMax);
-  for (int i = 0; i < 2; ++i) v.setSteeringValue(glm::radians(steerAngle_), i);
+  drive_->steerAngle += std::clamp(wanted - drive_->steerAngle, -stepMax, stepMax);
+  for (int i = 0; i < 2; ++i) v.setSteeringValue(glm::radians(drive_->steerAngle), i);
 
   // Downforce, growing with the square of the speed.
   if (downforce > 0 && wheelsOnGround() > 0) {
@@ -388,7 +351,7 @@ void CarController::Dent(const glm::vec3& point, const glm::vec3& normal, float 
       any = true;
     }
   }
-  if (any) ++dents_;
+  if (any) ++drive_->dents;
 }
 
 float CarController::dentDepth() const {
@@ -408,7 +371,7 @@ float CarController::dentDepth() const {
 
 void CarController::Repair() {
   CarRuntime* rt = runtime_->get();
-  dents_ = 0;
+  drive_->dents = 0;
   if (!rt) return;
   for (DentedPart& part : rt->parts) {
     MeshRenderer* r = part.renderer.get();

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/enum_range.h"
 #include "platform/core/event.h"
 #include "platform/physics/not_copied.h"
 
@@ -39,6 +40,7 @@ enum class DriveWheels { Rear = 0, Front = 1, All = 2 };
 class CarController : public Behaviour {
  public:
   CarController();
+  // A copy (a template's instance) takes every setting and starts with no run-time state (below).
   CarController(const CarController& o);
   ~CarController() override;
 
@@ -91,13 +93,13 @@ class CarController : public Behaviour {
   // ---- state ----
   float speed() const;         // km/h, whatever the direction
   float forwardSpeed() const;  // km/h along the car's forward axis (negative when reversing)
-  bool boosting() const { return boosting_; }
-  float steerAngle() const { return steerAngle_; }  // degrees, current front-wheel angle
+  bool boosting() const { return drive_->boosting; }
+  float steerAngle() const { return drive_->steerAngle; }  // degrees, current front-wheel angle
   int wheelsOnGround() const;
   RigidBody* body() const;
   // Deepest dent on the body now (metres), and the number of hits that dented it since the last repair.
   float dentDepth() const;
-  int dents() const { return dents_; }
+  int dents() const { return drive_->dents; }
   // Restores the body now (the repair request does this on the next frame).
   void Repair();
   void RequestRepair() { repairRequested = true; }
@@ -128,10 +130,16 @@ class CarController : public Behaviour {
   void Dent(const glm::vec3& worldPoint, const glm::vec3& worldNormal, float depth);
   void PlaceWheelModels();
 
-  bool boosting_ = false;
-  float steerAngle_ = 0;
-  int dents_ = 0;
+  // Run-time state, which a copy does not take; everything else is copied.
+  struct DriveState {
+    bool boosting = false;
+    float steerAngle = 0;
+    int dents = 0;
+  };
+  NotCopied<DriveState> drive_;
   mutable NotCopied<std::unique_ptr<CarRuntime>> runtime_;
 };
 
 }  // namespace rb
+
+RB_ENUM_RANGE(rb::DriveWheels, rb::DriveWheels::Rear, rb::DriveWheels::All)

@@ -5,8 +5,14 @@
 // view, runs the extension point (the game's nitro effect may replace the target), then eases the view
 // toward the target. A Camera on the same object gets the field of view each frame.
 //
+// The distance, height and look height are those for a car of up to `referenceRadius` (the radius of the
+// box around its visible parts; a family car with its guns is about 2.8 m). With `fitToVehicle` the camera
+// measures the car it follows whenever that car changes, and for a bigger one scales the three by its size
+// (up to three times), so a big truck is framed as whole as a family car instead of filling the screen.
+//
 //   { "type": "ChaseCamera", "distance": 6.5, "height": 2.4, "minimumFieldOfView": 55, "maximumFieldOfView": 72 }
 #include "platform/core/behaviour.h"
+#include "platform/core/enum_range.h"
 #include "platform/core/event.h"
 
 namespace rb {
@@ -28,11 +34,20 @@ class ChaseCamera : public Behaviour {
   float maximumFieldOfView = 72.0f;
   float fieldOfViewDamping = 3.0f;
   float speedForMaximumView = 150.0f;  // km/h at which the view is widest
+  bool fitToVehicle = true;      // scale distance, height and look height by the followed car's size
+  float referenceRadius = 2.8f;  // metres: the size the distance, height and look height are meant for
 
   float targetFieldOfView = 55.0f;
   float fieldOfView = 55.0f;     // what the camera shows now
 
   CarController* followed() const;
+  // The factor the distance, height and look height are scaled by for the car followed now (1 without
+  // fitting or without a car).
+  float sizeScale() const { return fitToVehicle ? scale_ : 1.0f; }
+  // The distance and height the camera keeps from the car followed now.
+  float fittedDistance() const { return distance * sizeScale(); }
+  float fittedHeight() const { return height * sizeScale(); }
+
   // Puts the camera at its place behind the car at once (after a respawn or a cut).
   void Snap();
 
@@ -46,8 +61,13 @@ class ChaseCamera : public Behaviour {
 
  private:
   void Place(float blend);
+  void Measure(const GameObject* car);
+  Ref<GameObject> measured_;
+  float scale_ = 1.0f;
   float yaw_ = 0;
   bool placed_ = false;
 };
 
 }  // namespace rb
+
+RB_ENUM_RANGE(rb::ChaseMode, rb::ChaseMode::ThirdPerson, rb::ChaseMode::Fixed)

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/hit_flash.h"
 #include "platform/weapons/effects.h"
 
 namespace rb {
@@ -37,6 +38,25 @@ DamageComponent* DamageComponent::Of(const GameObject* o) {
   for (; o; o = o->parent())
     if (auto* d = o->GetComponent<DamageComponent>()) return d;
   return nullptr;
+}
+
+void DamageComponent::ApplyDamage(const DamageRecord& hit) {
+  const float before = HP;
+  OnHit(hit);
+  FlashIfHurt(before);
+}
+
+void DamageComponent::ApplyDamage(int amount) {
+  const float before = HP;
+  OnBareHit(amount);
+  FlashIfHurt(before);
+}
+
+// The hit handling may have destroyed or hidden the object (a death); a flash then has nothing to show.
+void DamageComponent::FlashIfHurt(float before) {
+  if (!flashOnHit || !(HP < before) || destroyed()) return;
+  GameObject* go = gameObject();
+  if (go && !go->destroyed() && go->activeInHierarchy()) HitFlash::On(*go).Flash();
 }
 
 void DamageComponent::Awake() {
@@ -118,6 +138,7 @@ REGISTER_BEHAVIOUR(DamageComponent,
     Field("removeOnDeath", &DamageComponent::removeOnDeath),
     Field("removeDelay", &DamageComponent::removeDelay),
     Field("onDeath", &DamageComponent::onDeath),
+    Field("flashOnHit", &DamageComponent::flashOnHit),
     Op("ApplyDamage", static_cast<void (DamageComponent::*)(const DamageRecord&)>(&DamageComponent::ApplyDamage)),
     Op("ApplyDamage", static_cast<void (DamageComponent::*)(int)>(&DamageComponent::ApplyDamage)),
     Op("Repair", &DamageComponent::Repair),

@@ -61,6 +61,7 @@ class DamageComponent : public Behaviour {
   bool removeOnDeath = true;      // destroy the dead object ("removeOnDeath")
   float removeDelay = 0;          // game seconds between death and removal ("removeDelay")
   GameEvent onDeath;              // raised once per death ("onDeath"); code adds listeners with AddListener
+  bool flashOnHit = true;         // a short white flash on every hit that costs hit points ("flashOnHit")
 
   // ---- runtime state ----
   Ref<GameObject> lastHitter;     // owner named by the last damage-record hit
@@ -68,8 +69,9 @@ class DamageComponent : public Behaviour {
 
   // ---- operations ----
   // "ApplyDamage" in both forms. They hand the hit to OnHit / OnBareHit.
-  void ApplyDamage(const DamageRecord& hit) { OnHit(hit); }
-  void ApplyDamage(int amount) { OnBareHit(amount); }
+  // A hit that costs hit points flashes the object white for a moment (see flashOnHit).
+  void ApplyDamage(const DamageRecord& hit);
+  void ApplyDamage(int amount);
   // "Repair": adds `fraction` of the maximum hit points, capped at the maximum.
   void Repair(float fraction) { OnRepair(fraction); }
   // "Die": the death handling. It runs once per life, however many hits or calls arrive after the first
@@ -116,6 +118,7 @@ class DamageComponent : public Behaviour {
   void TakeDamage(float amount);
 
  private:
+  void FlashIfHurt(float before);
   float maxHP_ = 100;
   bool dead_ = false;
 };

@@ -34,6 +34,8 @@ struct Launcher {
   float hitImpulse = 0;        // "hitImpulse": push given to a body a round hits (N·s)
   TemplateRef tracer;          // "tracer": streak spawned at the muzzle, facing the shot (a Tracer flies it)
   TemplateRef impactEffect;    // "impactEffect": spawned where a round hits, facing away from the surface
+  TemplateRef hitEffect;       // "hitEffect": instead of the impact where a round hits something that takes
+                               // damage (a vehicle, a barrel); the impact effect when not set
   // Missile: a projectile object.
   TemplateRef projectile;      // "projectile": template with a rigid body, a collider and a Projectile
   float launchSpeed = 40;      // "launchSpeed" in metres per second, added to the shooter's own velocity
@@ -61,7 +63,7 @@ FieldSpec<S> CheckedField(std::string name, M S::*member, Pred ok, std::string r
 template <>
 struct FieldCodec<LauncherKind, void> {
   static void Read(LauncherKind& v, const json& j, LoadContext&) {
-    if (!j.is_number_integer() || (j.get<int>() != 0 && j.get<int>() != 1))
+    if (!j.is_number_integer() || (j != 0 && j != 1))
       throw FieldError("expected 0 (machine gun) or 1 (missile), got " + j.dump());
     v = static_cast<LauncherKind>(j.get<int>());
   }
@@ -92,6 +94,7 @@ RB_STRUCT(rb::Launcher,
     rb::Field("hitImpulse", &rb::Launcher::hitImpulse),
     rb::Field("tracer", &rb::Launcher::tracer),
     rb::Field("impactEffect", &rb::Launcher::impactEffect),
+    rb::Field("hitEffect", &rb::Launcher::hitEffect),
     rb::Field("projectile", &rb::Launcher::projectile),
     rb::Field("launchSpeed", &rb::Launcher::launchSpeed),
     rb::Field("muzzleEffect", &rb::Launcher::muzzleEffect))

@@ -11,6 +11,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/particles.h"
+#include "platform/weapons/blast_effect.h"
 #include "platform/weapons/damage.h"
 #include "platform/weapons/effects.h"
 
@@ -71,6 +73,7 @@ void Projectile::ExplodeOn(GameObject* touched) {
   exploded_ = true;
   World& w = world();
   const glm::vec3 centre = transform().position();
+  LeaveTrail();
   // The projectile leaves the physics world at once, so later contacts of this step cannot reach it.
   gameObject()->SetActive(false);
   w.Destroy(gameObject());
@@ -120,7 +123,21 @@ void Projectile::ExplodeOn(GameObject* touched) {
       DeliverHit(o, record);
     }
   }
-  SpawnEffect(w, explosionEffect, centre, transform().rotation());
+  if (GameObject* fx = SpawnEffect(w, explosionEffect, centre, transform().rotation()))
+    if (auto* blast = fx->GetComponent<BlastEffect>()) blast->FitTo(radius);
+}
+
+void Projectile::LeaveTrail() {
+  GameObject* t = trail.get();
+  if (!t || t->destroyed()) return;
+  float longest = 0;
+  for (ParticleEffect* e : t->GetComponentsInChildren<ParticleEffect>()) {
+    e->Stop();
+    longest = std::max(longest, e->effect.lifetime.y);
+  }
+  t->SetParent(nullptr, true);
+  world().Destroy(t, longest);
+  trail = nullptr;
 }
 
 REGISTER_BEHAVIOUR(Projectile,
@@ -133,6 +150,7 @@ REGISTER_BEHAVIOUR(Projectile,
     Field("thrust", &Projectile::thrust),
     Field("bareHits", &Projectile::bareHits),
     Field("explosionEffect", &Projectile::explosionEffect),
+    Field("trail", &Projectile::trail),
     Field("owner", &Projectile::owner),
     Op("Explode", &Projectile::Explode))
 

@@ -28,7 +28,10 @@ class Projectile : public Behaviour {
   float lifetime = 5;           // "lifetime": explodes after this many game seconds of flight
   float thrust = 0;             // "thrust": acceleration along its forward axis while it flies, m/s²
   bool bareHits = false;        // "bareHits": deliver hits as a whole number with no owner
-  TemplateRef explosionEffect;  // "explosionEffect": spawned at the blast
+  TemplateRef explosionEffect;  // "explosionEffect": spawned at the blast (a BlastEffect on it is sized
+                                // to `radius`)
+  Ref<GameObject> trail;        // "trail": an effect below the projectile that stays behind where it blew
+                                // up, stops emitting and fades out (a smoke trail)
   Ref<GameObject> owner;        // "owner": whose shot this is (set by the launcher; may be none)
 
   // Sends the projectile off: `shooter` is spared by the blast and named as the cause of its hits.
@@ -44,6 +47,7 @@ class Projectile : public Behaviour {
 
  private:
   bool Spares(const GameObject* o) const;  // part of the owner or of the projectile itself
+  void LeaveTrail();
   float flown_ = 0;
   bool exploded_ = false;
   bool hasLast_ = false;

@@ -61,7 +61,7 @@ void WeaponController::ShootRay(Launcher& l, GameObject& muzzle) {
   const glm::vec3 end = hit ? hit->point : origin + dir * l.range;
 
   // Copies: the hit below may run game code that changes this launcher.
-  const TemplateRef tracer = l.tracer, impact = l.impactEffect;
+  const TemplateRef tracer = l.tracer, impact = l.impactEffect, onTarget = l.hitEffect;
   const float damage = l.damage, push = l.hitImpulse;
 
   if (GameObject* t = SpawnEffect(w, tracer, origin, Transform::LookRotation(dir)))
@@ -70,7 +70,8 @@ void WeaponController::ShootRay(Launcher& l, GameObject& muzzle) {
 
   Ref<GameObject> target(hit->gameObject);
   if (push != 0 && hit->rigidbody) hit->rigidbody->AddForceAtPosition(dir * push, hit->point, ForceMode::Impulse);
-  SpawnEffect(w, impact, hit->point, Transform::LookRotation(hit->normal));
+  const bool takesDamage = onTarget && FindHitReceiver(hit->gameObject, std::any(DamageRecord{}));
+  SpawnEffect(w, takesDamage ? onTarget : impact, hit->point, Transform::LookRotation(hit->normal));
   if (GameObject* o = target.get()) {
     DamageRecord record;
     record.amount = damage;

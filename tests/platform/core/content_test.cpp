@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/content_error.h"
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "test_behaviours.h"
 #include "test_support.h"
@@ -156,5 +157,143 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"badrecord", "templates/t.json", R"({"name":"T","behaviours":[{"type":"Probe","route":[{"point":[0,0,0],"speed":1}]}]})",
                 "/T: Probe.route: [0]: unknown field 'speed'"},
         BadFile{"selfref", "templates/t.json", R"({"name":"T","behaviours":[{"type":"Probe","spawn":"templates/t.json"}]})",
-                "refers to itself"}),
+                "refers to itself"},
+        // Numbers beyond any number type, named where they are although the file could not be read whole.
+        BadFile{"hugefield", "scenes/A.json", R"({"objects":[{"name":"X","children":[{"name":"Y","behaviours":[{"type":"Probe","speed":1e400}]}]}]})",
+                "/X/Y: Probe.speed: the number 1e400 is out of range"},
+        BadFile{"hugeposition", "templates/t.json", R"({"name":"T","position":[0,-1e400,0]})",
+                "/T: position[1]: the number -1e400 is out of range"},
+        BadFile{"hugeinrecord", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","route":[{"wait":2e308}]}]}]})",
+                "/X: Probe.route[0].wait: the number 2e308 is out of range"},
+        BadFile{"hugeasset", "assets/S.json", R"({"type":"Settings","volume":1e400})",
+                "Settings.volume: the number 1e400 is out of range"},
+        // Values the field's type cannot hold are refused, not cut down or turned into infinity.
+        BadFile{"intwraps", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","count":4294967299}]}]})",
+                "/X: Probe.count: the whole number 4294967299 does not fit: expected -2147483648 to 2147483647"},
+        BadFile{"int64max", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","count":9223372036854775807}]}]})",
+                "Probe.count: the whole number 9223372036854775807 does not fit"},
+        BadFile{"intbelow", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","count":-2147483649}]}]})",
+                "Probe.count: the whole number -2147483649 does not fit"},
+        BadFile{"intinlist", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","numbers":[1,18446744073709551615]}]}]})",
+                "Probe.numbers: [1]: the whole number 18446744073709551615 does not fit"},
+        BadFile{"layer", "scenes/A.json", R"({"objects":[{"name":"X","layer":4294967296}]})",
+                "/X: \"layer\": the whole number 4294967296 does not fit"},
+        BadFile{"enumrange", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","mode":2}]}]})",
+                "/X: Probe.mode: expected 0 to 1, got 2"},
+        BadFile{"enumwraps", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","mode":4294967297}]}]})",
+                "Probe.mode: expected 0 to 1, got 4294967297"},
+        BadFile{"enumnegative", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","mode":-1}]}]})",
+                "Probe.mode: expected 0 to 1, got -1"},
+        BadFile{"floatinf", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","speed":1e39}]}]})",
+                "/X: Probe.speed: the number 1e+39 is too large for this field"},
+        BadFile{"vectorinf", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","offset":[0,-1e39,0]}]}]})",
+                "Probe.offset: [1]: the number -1e+39 is too large"},
+        BadFile{"positioninf", "scenes/A.json", R"({"objects":[{"name":"X","scale":[1,1,4e38]}]})",
+                "/X: \"scale\": [2]: the number 4e+38 is too large"},
+        BadFile{"assetinf", "assets/S.json", R"({"type":"Settings","volume":-1e39})",
+                "Settings.volume: the number -1e+39 is too large"},
+        BadFile{"arginf", "scenes/A.json", R"({"objects":[{"name":"X","behaviours":[{"type":"Probe","onHit":[{"target":"/X","op":"SetSpeed","arg":1e39}]}]}]})",
+                "arg: the number 1e+39 is too large"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------- nesting depth
+
+namespace {
+// A content folder of its own, removed at the end of the test.
+struct ContentDir {
+  std::filesystem::path dir;
+  explicit ContentDir(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / ("rb_depth_" + std::to_string(::getpid()) + "_" + name)) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+  }
+  ~ContentDir() { std::filesystem::remove_all(dir); }
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+};
+
+// `levels` objects, each the only child of the one above; the deepest one may be a template's instance.
+std::string Chain(int levels, const std::string& deepest = "") {
+  std::string s;
+  for (int i = 0; i < levels; ++i) {
+    bool last = i == levels - 1;
+    s += R"({"name":"N")";
+    if (last && !deepest.empty()) s += R"(,"template":")" + deepest + "\"";
+    if (!last) s += R"(,"children":[)";
+  }
+  for (int i = 0; i < levels; ++i) s += i == 0 ? "}" : "]}";
+  return s;
+}
+}  // namespace
+
+struct Nesting {
+  const char* what;
+  int sceneLevels;
+  int templateLevels;   // 0: no template; else the deepest object of the scene is an instance of one this deep
+  const char* message;  // part of the error; empty when the scene loads
+};
+
+class NestingDepth : public ::testing::TestWithParam<Nesting> {};
+
+TEST_P(NestingDepth, IsLimitedWithAClearErrorInsteadOfExhaustingTheStack) {
+  const Nesting& c = GetParam();
+  ContentDir content(c.what);
+  std::string deepest;
+  if (c.templateLevels > 0) {
+    deepest = "templates/deep.json";
+    content.Write(deepest, Chain(c.templateLevels));
+  }
+  content.Write("scenes/Deep.json", R"({"objects":[)" + Chain(c.sceneLevels, deepest) + "]}");
+  World w(WithContent(content.dir.string()));
+  auto errors = w.content().ValidateAll();
+  if (std::string(c.message).empty()) {
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    w.LoadSceneNow("Deep");
+    std::string path;
+    for (int i = 0; i < c.sceneLevels + std::max(0, c.templateLevels - 1); ++i) path += "/N";
+    EXPECT_NE(w.Find(path), nullptr);
+    return;
+  }
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find(c.message), std::string::npos) << errors.back();
+  EXPECT_NE(errors.back().find("Deep.json"), std::string::npos) << errors.back();
+  EXPECT_THROW(w.LoadSceneNow("Deep"), ContentError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NestingDepth,
+    ::testing::Values(Nesting{"atlimit", ContentLibrary::kMaxObjectDepth, 0, ""},
+                      Nesting{"onedeeper", ContentLibrary::kMaxObjectDepth + 1, 0, "objects nest deeper than 100 levels"},
+                      Nesting{"hostile", 20000, 0, "nested deeper than 256 levels"},
+                      Nesting{"templatefits", 50, 51, ""},
+                      Nesting{"templatetoodeep", 50, 52,
+                              "template 'templates/deep.json' placed here: objects nest deeper than 100 levels"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------- the registry
+
+TEST(Registry, TwoTypesUnderOneNameOrOneTypeUnderTwoAreProblemsNotAWinner) {
+  struct A {};
+  struct B {};
+  Registry r;
+  auto add = [&](const char* name, std::type_index type) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    r.Add(std::move(info));
+  };
+  add("Twin", typeid(A));
+  add("Other", typeid(B));
+  EXPECT_TRUE(r.problems().empty());
+  add("Twin", typeid(B));
+  ASSERT_EQ(r.problems().size(), 2u);
+  EXPECT_NE(r.problems()[0].find("two types are registered as 'Twin'"), std::string::npos) << r.problems()[0];
+  EXPECT_NE(r.problems()[1].find("is registered twice, as 'Other' and 'Twin'"), std::string::npos) << r.problems()[1];
+  ASSERT_NE(r.Clash("Twin"), nullptr);
+  EXPECT_EQ(*r.Clash("Twin"), r.problems()[0]);
+  EXPECT_EQ(r.Clash("Other"), nullptr);
+}
+
+TEST(Registry, TheEngineTestTypesRegisterWithoutProblems) {
+  EXPECT_EQ(Registry::Get().problems(), std::vector<std::string>{});
+}

@@ -1,6 +1,9 @@
 // The order in which the engine calls behaviours, and what hiding, disabling and destroying do.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "test_support.h"
@@ -161,3 +164,68 @@ TEST_F(LifecycleTest, DestroyingTheWorldRunsOnDestroy) {
   EXPECT_EQ(TakeJournal(), "x.OnDisable x.OnDestroy");
   EXPECT_EQ(World::Current(), &world);
 }
+
+// ---------------------------------------------------------------- failing calls
+
+namespace {
+// Throws from the one call named in `throwIn`.
+class Thrower : public Behaviour {
+ public:
+  static inline std::string throwIn;
+  void Awake() override { Fail("Awake"); }
+  void OnEnable() override { Fail("OnEnable"); }
+  void Start() override { Fail("Start"); }
+  void FixedUpdate() override { Fail("FixedUpdate"); }
+  void Update() override { Fail("Update"); }
+  void LateUpdate() override { Fail("LateUpdate"); }
+  void Explode() { Fail("Explode"); }
+
+ private:
+  void Fail(const char* call) {
+    if (throwIn == call) throw std::runtime_error("boom");
+  }
+};
+// The same, called through the base class (its class is not registered).
+class UnregisteredThrower : public Thrower {};
+
+class Ticker : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+}  // namespace
+
+REGISTER_BEHAVIOUR_AS(Thrower, "Thrower", Op("Explode", &Thrower::Explode))
+
+struct FailingCall {
+  const char* call;
+  bool registered;
+};
+
+class FailingCalls : public ::testing::TestWithParam<FailingCall> {};
+
+TEST_P(FailingCalls, AreLoggedWithTheCallAndTheObjectAndTheFrameGoesOn) {
+  const FailingCall& c = GetParam();
+  Thrower::throwIn = c.call;
+  log::Capture log;
+  World w;
+  Ticker* ticker = w.CreateObject("Ticker")->AddComponent<Ticker>();
+  GameObject* o = w.CreateObject("Bomb");
+  Thrower* t = c.registered ? o->AddComponent<Thrower>() : o->AddComponent<UnregisteredThrower>();
+  if (std::string(c.call) == "Explode") t->Invoke("Explode", 0);
+  EXPECT_NO_THROW({
+    w.Frame(0.05);
+    w.Frame(0.05);
+  });
+  Thrower::throwIn.clear();
+  EXPECT_TRUE(log.Contains(std::string(c.call) + " of 'Bomb' failed: boom")) << ::testing::PrintToString(log.Lines());
+  EXPECT_EQ(ticker->updates, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingCalls,
+    ::testing::Values(FailingCall{"Awake", true}, FailingCall{"OnEnable", true}, FailingCall{"Start", true},
+                      FailingCall{"FixedUpdate", true}, FailingCall{"Update", true}, FailingCall{"LateUpdate", true},
+                      FailingCall{"Explode", true}, FailingCall{"FixedUpdate", false}, FailingCall{"Update", false},
+                      FailingCall{"LateUpdate", false}),
+    [](const auto& info) { return std::string(info.param.call) + (info.param.registered ? "" : "Unregistered"); });

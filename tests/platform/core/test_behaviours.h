@@ -62,4 +62,5 @@ class Counter : public Behaviour {
 
 }  // namespace rb::test
 
+RB_ENUM_RANGE(rb::test::Mode, rb::test::Mode::Walk, rb::test::Mode::Run)
 RB_STRUCT(rb::test::Waypoint, Field("point", &rb::test::Waypoint::point), Field("wait", &rb::test::Waypoint::wait))

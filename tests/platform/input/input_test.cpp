@@ -219,7 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{R"([{"frame": 1, "click": "Canvas/Button"}])", "scene path"},
                       BadScript{R"([{"frame": 1, "pointer": [1]}])", "[x, y]"},
                       BadScript{R"([{"frame": 1, "axis": "Horizontal"}])", "needs a \"value\""},
-                      BadScript{R"([{"frame": 1, "key": "A", "colour": 1}])", "unknown key 'colour'"}));
+                      BadScript{R"([{"frame": 1, "key": "A", "colour": 1}])", "unknown key 'colour'"},
+                      // Numbers that no number type holds, or that a float cannot.
+                      BadScript{R"([{"time": 1e400, "key": "Space"}])", "step 0: \"time\": the number 1e400 is out of range"},
+                      BadScript{R"({"steps": [{"frame": 1, "key": "A"}, {"frame": 2, "pointer": [1e400, 0]}]})",
+                                "step 1: \"pointer\"[0]: the number 1e400 is out of range"},
+                      BadScript{R"([{"frame": 1, "pointer": [1e39, 0]}])", "step 0: \"pointer\": the number 1e+39 is too large"},
+                      BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": -1e39}])",
+                                "step 0: the number -1e+39 is too large"}));
 
 TEST(InputScript, MissingFileIsNamed) {
   Fixture f;

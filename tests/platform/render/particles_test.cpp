@@ -290,7 +290,10 @@ TEST(ParticlesContent, EveryPresetLoads) {
     EXPECT_GT(s.lifetime.x, 0) << name;
   }
   EXPECT_EQ(ParticlePresetNames(),
-            (std::vector<std::string>{"smoke", "sparks", "explosion", "nitroLines", "coinBurst"}));
+            (std::vector<std::string>{"smoke", "sparks", "explosion", "nitroLines", "coinBurst", "muzzleFlash",
+                                      "impactSparks", "impactDust", "missileTrail", "missileFlame", "launchFlash",
+                                      "launchSmoke", "blastCore", "blastFire", "blastDebris", "blastSmoke",
+                                      "blastRing"}));
 }
 
 TEST(ParticlesContent, BadSettingsAreNamed) {

@@ -83,6 +83,33 @@ TEST(StoreFiles, AnUnusableFileIsMovedAsideWithTheDateAndAFreshStoreStarts) {
   }
 }
 
+TEST(StoreFiles, ADamagedStoreIsMovedAsideWithItsLogUnderOneNameAndTheFreshStoreStartsEmpty) {
+  TempDir dir;
+  MakeStore(dir, 3000);
+  test::LeaveStoreWithItsLog(dir, {{"Coins", int32_t{250}}, {"zzz", int32_t{1}}});
+  std::string bytes = ReadFile(dir.store());
+  ASSERT_GT(bytes.size(), 8u * 4096);
+  for (size_t i = 5 * 4096; i < 8 * 4096; ++i) bytes[i] = static_cast<char>(i * 37);  // pages the log lacks
+  WriteFile(dir.store(), bytes);
+  const std::string log = ReadFile(dir.store() + "-wal");
+  ASSERT_FALSE(log.empty());
+  {
+    auto store = KeyValueStore::Open(dir.path());
+    EXPECT_TRUE(store->Entries().empty());
+  }
+  auto moved = dir.Files("prefs.db.broken-");
+  std::sort(moved.begin(), moved.end());
+  ASSERT_EQ(moved.size(), 3u) << "the file, its log and its index";
+  const std::string base = moved[0];
+  EXPECT_EQ(moved[1], base + "-shm");
+  EXPECT_EQ(moved[2], base + "-wal");
+  EXPECT_EQ(ReadFile(dir / base), bytes);
+  EXPECT_EQ(ReadFile(dir / (base + "-wal")), log);
+  // The old log was not played into the fresh store, then or later.
+  EXPECT_TRUE(KeyValueStore::Open(dir.path())->Entries().empty());
+  EXPECT_EQ(RawDb(dir.store()).Int("SELECT count(*) FROM prefs"), 0);
+}
+
 TEST(StoreFiles, ASecondBadFileNeverReplacesTheFirstOneMovedAside) {
   TempDir dir;
   WriteFile(dir.store(), "first bad file");

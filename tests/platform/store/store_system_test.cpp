@@ -9,6 +9,7 @@
 #include "platform/store/kv_store.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/store_system.h"
+#include "small_disk.h"
 #include "store_test_support.h"
 
 using namespace rb;
@@ -112,4 +113,30 @@ TEST(StoreSystem, TheFacadeUsesTheStoreOfTheCurrentWorld) {
   }
   EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 1);
   EXPECT_EQ(OnDisk(b, "Coins"), 2);
+}
+
+TEST(StoreSystem, AWorldEndingWithChangesThatCannotBeSavedReportsThemAfterItIsGone) {
+  TempDir dir;
+  KeyValueStore::Open(dir.path())->SetInt("Coins", 250);
+  std::shared_ptr<const StoreExitReport> report;
+  {
+    test::SmallDisk disk(16 * 1024);
+    World world(InDir(dir.path()));
+    world.InstallRegisteredSystems();
+    report = StoreSystem::Of(&world)->exitReport();
+    for (int i = 0; i < 2000; ++i) PlayerPrefs::SetInt("reward-" + std::to_string(i) + std::string(300, 'x'), i);
+    world.Frame(1.0 / 60);
+  }
+  EXPECT_EQ(report->lostChanges, 2000u);
+  EXPECT_EQ(report->reason, "the disk is full");
+  EXPECT_EQ(report->path, dir.store());
+
+  {
+    World world(InDir(dir.path()));
+    world.InstallRegisteredSystems();
+    report = StoreSystem::Of(&world)->exitReport();
+    PlayerPrefs::SetInt("Coins", 300);
+  }
+  EXPECT_EQ(report->lostChanges, 0u);
+  EXPECT_EQ(OnDisk(dir, "Coins"), 300);
 }

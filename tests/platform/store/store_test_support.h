@@ -2,6 +2,7 @@
 // Helpers for store tests: a scratch folder, whole-file reads, and a direct SQLite connection for
 // preparing files the way another program (or a damaged disk) would leave them.
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,7 +11,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/kv_store.h"
 
 namespace rb::test {
 
@@ -87,5 +93,21 @@ class RawDb {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// Leaves a store in `dir` whose last commit is only in its log, as a game killed in play does: a child
+// process commits the values and ends without closing the store.
+inline void LeaveStoreWithItsLog(const TempDir& dir, const std::vector<std::pair<std::string, StoreValue>>& values) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = KeyValueStore::Open(dir.path());
+    for (const auto& [key, value] : values) store->Set(key, value);
+    _exit(store->Commit() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.store() + "-wal"));
+}
 
 }  // namespace rb::test

@@ -101,3 +101,47 @@ TEST(UiScript, ClickOnACoveredButtonDoesNotLand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A held click is a finger kept on the button: pressed until its release, and the click lands only then;
+// other steps go on meanwhile. A release with no press before it, or a press on a hidden button, is an error.
+TEST(UiScript, AClickCanBeHeldAsAFingerHoldsAButton) {
+  RunOptions options;
+  options.contentDir = Fixtures() + "/content";
+  World world(options);
+  world.InstallRegisteredSystems();
+  world.LoadSceneNow("Menu");
+  auto* button = world.Find("/Canvas/Main/Play")->GetComponent<ui::Button>();
+  int pressed = 0, released = 0;
+  button->onPress.AddListener([&] { ++pressed; });
+  button->onRelease.AddListener([&] { ++released; });
+  auto* probe = world.FindObjectOfType<MenuProbe>();
+  auto* input = InputSystem::Of(world);
+  input->LoadScriptText(R"([
+    { "frame": 2, "click": "/Canvas/Main/Play", "action": "press" },
+    { "frame": 4, "key": "Space" },
+    { "frame": 30, "click": "/Canvas/Main/Play", "action": "release" },
+    { "frame": 31, "click": "/Canvas/Main/Play", "action": "release" },
+    { "frame": 32, "click": "/Canvas/Main/Play", "action": "press" }
+  ])");
+  for (int frame = 1; frame <= 29; ++frame) {
+    world.Frame(options.frameSeconds);
+    EXPECT_EQ(button->isPressed(), frame >= 2) << "frame " << frame;
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(released, 0);
+  EXPECT_TRUE(probe->calls.empty());  // a click lands when the finger is lifted over the button
+  world.Frame(options.frameSeconds);
+  EXPECT_FALSE(button->isPressed());
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"open"}));  // the menu is hidden now
+  for (int i = 0; i < 3; ++i) world.Frame(options.frameSeconds);
+  ASSERT_EQ(input->scriptErrors().size(), 2u);
+  EXPECT_NE(input->scriptErrors()[0].find("'/Canvas/Main/Play' is not pressed"), std::string::npos)
+      << input->scriptErrors()[0];
+  EXPECT_NE(input->scriptErrors()[1].find("hidden"), std::string::npos) << input->scriptErrors()[1];
+  EXPECT_EQ(pressed, 1);
+}
+
+}  // namespace

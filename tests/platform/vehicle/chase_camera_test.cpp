@@ -2,6 +2,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/chase_camera.h"
 #include "vehicle_fixture.h"
 
@@ -55,4 +56,26 @@ TEST_F(ChaseCameraTest, HookReplacesTheTargetViewBeforeTheViewEasesTowardIt) {
   Seconds(3);
   EXPECT_EQ(calls, 180);
   EXPECT_GT(cam->fieldOfView, cam->maximumFieldOfView + 10);
+}
+
+// A car up to the reference size keeps the authored place; a bigger one is framed from farther back and
+// higher up in proportion to its size, measured again when the camera snaps (a respawn may bring another).
+TEST_F(ChaseCameraTest, StandsFartherBackAndHigherForABiggerVehicle) {
+  MeshRenderer* body = player->gameObject()->FindChild("Body")->GetComponent<MeshRenderer>();
+  const glm::vec3 familyCar = body->size;
+  struct Case {
+    float size;   // of the family car's body
+    float scale;  // expected share of the authored distance and height
+  };
+  for (const Case c : {Case{0.6f, 1.0f}, Case{1.0f, 1.0f}, Case{2.0f, 4.62f / 2.8f}, Case{6.0f, 3.0f}}) {
+    SCOPED_TRACE(c.size);
+    body->size = familyCar * c.size;
+    cam->Snap();
+    Seconds(0.1f);
+    const glm::vec3 car = player->transform().position(), p = cam->transform().position();
+    EXPECT_NEAR(cam->sizeScale(), c.scale, 0.01f);
+    EXPECT_NEAR(car.z - p.z, cam->distance * c.scale, 0.3f);
+    EXPECT_NEAR(p.y - car.y, cam->height * c.scale, 0.3f);
+    EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(car - p)), 0.9f) << "and still looks at it";
+  }
 }

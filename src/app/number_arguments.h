@@ -1,0 +1,13 @@
+#pragma once
+// Checks of the command line's numbers, with short messages that say what was expected and what came
+// (CLI11 puts the option's name first): "--frames: expected a whole number from 0, got 'abc'".
+#include <CLI/CLI.hpp>
+
+namespace rb::app {
+
+// A whole number from 0 to `max`.
+CLI::Validator WholeNumber(long long max);
+// A finite number from 0.
+CLI::Validator NonNegativeNumber();
+
+}  // namespace rb::app
