@@ -148,6 +148,7 @@ REGISTER_BEHAVIOUR(Selectable,
     Field("pressedColor", &Selectable::pressedColor),
     Field("highlightedColor", &Selectable::highlightedColor),
     Field("disabledColor", &Selectable::disabledColor),
+    Field("firstFocus", &Selectable::firstFocus),
     Op("SetInteractable", &Selectable::SetInteractable));
 
 REGISTER_BEHAVIOUR(Button,

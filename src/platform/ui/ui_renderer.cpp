@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_program.h"
+#include "platform/ui/rounded_rect.h"
 
 namespace rb::ui {
 
@@ -47,6 +48,14 @@ std::string FontPath(bool bold) {
 // Frames a text or picture may go undrawn before its texture is let go.
 constexpr uint64_t kKeepFrames = 120;
 constexpr int kMaxFontPixels = 512;
+// The round pictures' radius in pixels, and the focus ring's look in window pixels.
+constexpr int kRoundRadius = 48;
+constexpr float kRingPixels = 4;
+constexpr float kRingGap = 4;
+constexpr float kRingRadius = 14;
+// Shadows fall a little below the box, as under a light from above.
+constexpr float kShadowDrop = 0.35f;
+constexpr float kShadowAlpha = 0.45f;
 
 bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
@@ -78,7 +87,10 @@ UiRenderer::UiRenderer() {
   glBindVertexArray(0);
 
   white_ = Upload(ImagePixels{1, 1, {255, 255, 255, 255}});
-  if (!white_) throw std::runtime_error("UI textures cannot be made");
+  disc_ = Upload(RoundPicture(RoundShape::Disc, kRoundRadius));
+  ring_ = Upload(RoundPicture(RoundShape::Ring, kRoundRadius, kRoundRadius * kRingPixels / kRingRadius));
+  soft_ = Upload(RoundPicture(RoundShape::Soft, kRoundRadius));
+  if (!white_ || !disc_ || !ring_ || !soft_) throw std::runtime_error("UI textures cannot be made");
 }
 
 UiRenderer::~UiRenderer() {
@@ -89,6 +101,9 @@ UiRenderer::~UiRenderer() {
   sprites_.clear();  // textures let go of themselves (without GL once the context is gone)
   texts_.clear();
   white_.reset();
+  disc_.reset();
+  ring_.reset();
+  soft_.reset();
   if (HasContext()) {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -191,6 +206,7 @@ void UiRenderer::AddImage(const Image& image, const Placement& p, glm::vec4 colo
     else if (aspect > 0) size.y = size.x / aspect;
     r = Rect{c - size * 0.5f, c + size * 0.5f};
   }
+  if ((image.cornerRadius > 0 || image.shadow > 0) && AddRounded(image, p, r, colour, toDrawable)) return;
   auto tris = FillTriangles(r, image.fillMethod, image.fillOrigin, image.fillAmount, image.fillClockwise);
   if (tris.empty()) return;
   std::vector<Vertex> v;
@@ -201,6 +217,42 @@ void UiRenderer::AddImage(const Image& image, const Placement& p, glm::vec4 colo
     v.push_back({s.x, s.y, t.uv.x, 1 - t.uv.y, colour.r, colour.g, colour.b, colour.a});
   }
   Push(TextureFor(image.sprite), v.data(), v.size());
+}
+
+bool UiRenderer::AddRounded(const Image& image, const Placement& p, const Rect& r, glm::vec4 colour,
+                            glm::vec2 toDrawable) {
+  if (image.sprite || image.fillMethod == FillMethod::Radial360) return false;
+  const Rect filled = FilledPart(r, image.fillMethod, image.fillOrigin, image.fillAmount);
+  if (filled.size().x <= 0 || filled.size().y <= 0) return true;
+  const float radius = std::max(0.0f, image.cornerRadius);
+  if (image.shadow > 0) {
+    const glm::vec2 spread{image.shadow, image.shadow}, drop{0, -image.shadow * kShadowDrop};
+    const Rect shade{filled.min - spread + drop, filled.max + spread + drop};
+    AddNineSlice(p, shade, radius + image.shadow, *soft_, kRoundRadius, {0, 0, 0, kShadowAlpha * colour.a}, toDrawable);
+  }
+  AddNineSlice(p, filled, radius, *disc_, kRoundRadius, colour, toDrawable);
+  return true;
+}
+
+void UiRenderer::AddNineSlice(const Placement& p, const Rect& r, float radius, const rb::Texture& picture,
+                              int pictureRadius, glm::vec4 colour, glm::vec2 toDrawable) {
+  const auto tris = NineSliceTriangles(r, radius, pictureRadius);
+  if (tris.empty()) return;
+  std::vector<Vertex> v;
+  v.reserve(tris.size());
+  for (const auto& t : tris) {
+    glm::vec2 s = ToScreen(p, t.pos) * toDrawable;
+    v.push_back({s.x, s.y, t.uv.x, 1 - t.uv.y, colour.r, colour.g, colour.b, colour.a});
+  }
+  Push(picture.id(), v.data(), v.size());
+}
+
+void UiRenderer::AddFocusRing(const FocusRing& ring, glm::vec2 toDrawable) {
+  const Placement& p = ring.placement;
+  if (p.scale <= 0) return;
+  const float gap = (kRingGap + kRingPixels) / p.scale;  // window pixels to the element's units
+  const Rect r{p.rect.min - glm::vec2(gap), p.rect.max + glm::vec2(gap)};
+  AddNineSlice(p, r, kRingRadius / p.scale, *ring_, kRoundRadius, ring.colour, toDrawable);
 }
 
 void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable) {
@@ -246,7 +298,7 @@ void UiRenderer::Collect() {
   }
 }
 
-void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window) {
+void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window, const FocusRing* focus) {
   ++frame_;
   int dw = window.x, dh = window.y;
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(w, &dw, &dh);
@@ -279,6 +331,7 @@ void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window) {
     if (auto* image = dynamic_cast<const Image*>(g)) AddImage(*image, item.placement, colour, toDrawable);
     else if (auto* text = dynamic_cast<const Text*>(g)) AddText(*text, item.placement, colour, toDrawable);
   }
+  if (focus) AddFocusRing(*focus, toDrawable);  // over everything, so it is never hidden
   Flush();
 
   glBindVertexArray(0);
