@@ -37,6 +37,8 @@ void SettingPannel::UpdateVolume() { rb::Audio().SetMasterVolume(CurrentVolume()
 void SettingPannel::ApplyQuality(int level) {
   SetCurrentQualitySettings(level);
   rb::QualitySettings::SetQualityLevel(level);
+  for (size_t i = 0; i < qualityMarks.size(); ++i)
+    if (qualityMarks[i]) qualityMarks[i]->SetActive(static_cast<int>(i) == level);
 }
 
 void SettingPannel::SetLow() { ApplyQuality(0); }
@@ -48,6 +50,7 @@ void SettingPannel::SetHigh() { ApplyQuality(2); }
 using ramblast::SettingPannel;
 REGISTER_BEHAVIOUR(SettingPannel,
     Field("volumeSlider", &SettingPannel::volumeSlider),
+    Field("qualityMarks", &SettingPannel::qualityMarks),
     Op("ChangeVolume", &SettingPannel::ChangeVolume),
     Op("UpdateVolume", &SettingPannel::UpdateVolume),
     Op("SetLow", &SettingPannel::SetLow),

@@ -5,6 +5,7 @@
 //
 // One per scene: a later duplicate destroys its own object and does nothing further.
 #include <string>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -19,6 +20,9 @@ class SettingPannel : public rb::Behaviour, public rb::Singleton<SettingPannel> 
   static inline const std::string kQualityKey = "CurrentQualitySettings";
 
   rb::Ref<rb::ui::Slider> volumeSlider;
+  // An addition of this game's panel: one mark per quality level (low, medium, high), shown on the level
+  // that is applied, so the player sees the current choice.
+  std::vector<rb::Ref<rb::GameObject>> qualityMarks;
 
   void Awake() override;
   void OnEnable() override;

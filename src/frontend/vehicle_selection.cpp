@@ -97,6 +97,13 @@ void VehicleSelection::PlayButtonClickSound() { PlayMenuSfx(kButtonClickSound); 
 
 void VehicleSelection::PlayButtonClick() {
   PlayButtonClickSound();
+  // The player gets the vehicle they pressed play on: the shown one (owned, or play is not offered)
+  // becomes the stored choice, whatever an earlier visit left there.
+  if (InRange(vehiclenum, VehicleArray.size()) && vehiclenum < kMaxVehicles &&
+      unlockVehicleFlag[static_cast<size_t>(vehiclenum)]) {
+    PlayerPrefsHandler::SetPlayerSelected(vehiclenum);
+    VehicleOwnership::RememberChosen(vehiclenum);
+  }
   Show(vehicleSelection, false);
   Show(modeSelectionPannel, true);
   Show(Maincamera, true);

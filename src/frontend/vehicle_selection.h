@@ -2,7 +2,9 @@
 // The vehicle showroom: one display vehicle shown at a time on its stage, three statistic bars easing
 // toward the shown vehicle's figures, its price and lock, and either play (owned) or buy (locked).
 // Vehicle 0 is free; any other is bought once with coins and owned from then on
-// ("VehiclePurchaseIndex" + index = 1). Browsing stores the shown vehicle as "CurrentVehicle", locked or not.
+// ("VehiclePurchaseIndex" + index = 1). Browsing stores the shown vehicle as "CurrentVehicle", locked or not;
+// play stores the shown (owned) vehicle again, since the screen opens on the scene's vehicle and not on the
+// one an earlier visit stored.
 //
 // Bars, each eased by 0.05 of the remaining distance per frame: race toward hitDamage / 1000, brake toward
 // (index + 6) / 40, handling toward HP / 10000, from the display vehicle's damage component.

@@ -19,15 +19,18 @@ void LevelController::Awake() {
   if (!registry) {
     rb::log::Error("level '{}': no GameObjectsContainer in the scene, no player vehicle spawned", gameObject()->name);
   } else {
+    const auto* vehicles = registry->prefabsContainer ? &registry->prefabsContainer->playerPrefabs : nullptr;
+    const bool freeExists = vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle);
+    if (freeExists && !PrefabsContainer::At(*vehicles, PlayerPrefsHandler::PlayerSelected())) {
+      // A stored vehicle the game does not have: the free one, which every player owns, drives instead.
+      rb::log::Error("level '{}': no player vehicle {}; driving vehicle {} instead", gameObject()->name,
+                     PlayerPrefsHandler::PlayerSelected(), kFreeVehicle);
+      PlayerPrefsHandler::SetPlayerSelected(kFreeVehicle);
+    }
     // A vehicle browsed in the showroom but never bought is not played: the owned one chosen last is.
     int vehicle = VehicleOwnership::VehicleToPlay();
-    const auto* vehicles = registry->prefabsContainer ? &registry->prefabsContainer->playerPrefabs : nullptr;
     const rb::Template* tmpl = vehicles ? PrefabsContainer::At(*vehicles, vehicle) : nullptr;
-    if (!tmpl && vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle)) {
-      // A stored vehicle the game does not have: the free one, which every player owns, drives instead.
-      rb::log::Error("level '{}': no player vehicle {}; driving vehicle {} instead", gameObject()->name, vehicle,
-                     kFreeVehicle);
-      PlayerPrefsHandler::SetPlayerSelected(kFreeVehicle);
+    if (!tmpl && freeExists) {
       tmpl = PrefabsContainer::At(*vehicles, kFreeVehicle);
       vehicle = kFreeVehicle;
     }

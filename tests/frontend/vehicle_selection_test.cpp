@@ -148,6 +148,21 @@ TEST_F(Showroom, ALockedChoiceNeverReachesTheLevel) {
   }
 }
 
+// The screen opens on its first vehicle whatever was stored; play makes the vehicle shown the one played.
+TEST_F(Showroom, PlayTakesTheVehicleShown) {
+  SetInt("VehiclePurchaseIndex2", 1);
+  SetInt("CurrentVehicle", 2);
+  VehicleSelection* vs = Build(3);
+  EXPECT_EQ(vs->vehiclenum, 0);
+  vs->PlayButtonClick();
+  EXPECT_EQ(GetInt("CurrentVehicle"), 0);
+  EXPECT_EQ(VehicleOwnership::VehicleToPlay(), 0);
+  vs->gameObject()->SetActive(true);
+  vs->SelectVehicle(1);  // locked: browsed and stored, but play is not offered and does not take it
+  vs->PlayButtonClick();
+  EXPECT_EQ(GetInt("CurrentVehicle"), 1);
+}
+
 class ShowroomAfterRestart : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /

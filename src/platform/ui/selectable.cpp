@@ -40,6 +40,7 @@ void Selectable::PointerCancel() {
 }
 
 void Selectable::RefreshTint() {
+  if (GameObject* mark = lockedMark.get()) mark->SetActive(!IsInteractable());
   Graphic* g = targetGraphic.get();
   if (!g) return;
   g->stateTint = !IsInteractable() ? disabledColor
@@ -149,6 +150,7 @@ REGISTER_BEHAVIOUR(Selectable,
     Field("highlightedColor", &Selectable::highlightedColor),
     Field("disabledColor", &Selectable::disabledColor),
     Field("firstFocus", &Selectable::firstFocus),
+    Field("lockedMark", &Selectable::lockedMark),
     Op("SetInteractable", &Selectable::SetInteractable));
 
 REGISTER_BEHAVIOUR(Button,

@@ -53,6 +53,7 @@ class Selectable : public Behaviour {
   glm::vec4 highlightedColor{1.0f, 0.92f, 0.6f, 1};  // while it has the keyboard or gamepad focus
   glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool firstFocus = false;  // on a menu canvas: where the focus lands first when its panel comes up
+  Ref<GameObject> lockedMark;  // shown while the element is locked (a padlock over a level button, say)
 
   void Awake() override;
   void SetInteractable(bool value) { interactable = value; }
@@ -67,7 +68,7 @@ class Selectable : public Behaviour {
   virtual void PointerUp(bool over);
   virtual void PointerCancel();  // the press ended without a release (hidden, locked, destroyed)
 
-  // Puts the state's tint on the target graphic.
+  // Puts the state's tint on the target graphic, and shows the locked mark while locked.
   void RefreshTint();
 
  protected:

@@ -148,8 +148,10 @@ void* UiRenderer::Font(bool bold, int pixelSize) {
   return f;
 }
 
-const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int pixelSize, bool bold, int wrap) {
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrap) + "|" + text;
+const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int pixelSize, bool bold, int wrap,
+                                                   int column) {
+  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrap) + "c" +
+                    std::to_string(column) + "|" + text;
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastFrame = frame_;
@@ -158,6 +160,10 @@ const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int 
   auto* font = static_cast<TTF_Font*>(Font(bold, pixelSize));
   if (!font) return nullptr;
   SDL_Color white{255, 255, 255, 255};
+  // The lines of a wrapped label line up as the label does (left, centred or right).
+  TTF_SetFontWrappedAlign(font, column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                : column == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_LEFT);
   SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrap))
                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return nullptr;
@@ -261,7 +267,7 @@ void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour,
   int px = std::clamp(static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)), 1, kMaxFontPixels);
   glm::vec2 rsize = p.rect.size();
   int wrap = text.wrap ? std::max(1, static_cast<int>(rsize.x * pixelsPerUnit)) : 0;
-  const Texture* tex = TextTexture(text.text, px, text.bold, wrap);
+  const Texture* tex = TextTexture(text.text, px, text.bold, wrap, static_cast<int>(text.alignment) % 3);
   if (!tex || pixelsPerUnit <= 0) return;
   glm::vec2 size{tex->w / pixelsPerUnit, tex->h / pixelsPerUnit};
   if (text.bestFit && size.x > 0 && size.y > 0) {
@@ -269,7 +275,7 @@ void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour,
     size *= f;
   }
   int a = static_cast<int>(text.alignment);
-  int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
+  int col = a % 3, row = a / 3;  // col 0 left, 1 centre, 2 right; row 0 upper, 1 middle, 2 lower
   glm::vec2 lo;
   lo.x = col == 0 ? p.rect.min.x : col == 1 ? p.rect.centre().x - size.x / 2 : p.rect.max.x - size.x;
   lo.y = row == 2 ? p.rect.min.y : row == 1 ? p.rect.centre().y - size.y / 2 : p.rect.max.y - size.y;

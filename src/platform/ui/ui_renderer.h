@@ -30,7 +30,7 @@ struct DrawItem {
 // The ring drawn around the element that has the keyboard and gamepad focus.
 struct FocusRing {
   Placement placement;
-  glm::vec4 colour{1.0f, 0.86f, 0.32f, 1.0f};
+  glm::vec4 colour{1.0f, 1.0f, 1.0f, 0.95f};  // white: apart from the orange of glows and captions
 };
 
 class UiRenderer {
@@ -60,7 +60,8 @@ class UiRenderer {
   };
   static std::shared_ptr<rb::Texture> Upload(const ImagePixels& image);
   unsigned TextureFor(const SpriteRef& sprite);
-  const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels);
+  // `column`: 0 left, 1 centre, 2 right, for the lines of a wrapped text.
+  const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels, int column);
   void* Font(bool bold, int pixelSize);
   void AddImage(const Image& image, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);
   void AddText(const Text& text, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);

@@ -127,8 +127,8 @@ TEST(UiDraw, RoundedBoxesShadowsAndTheFocusRing) {
   EXPECT_NEAR(At(shot, UiWorld::Screen({320, 560})).r, 127, 6);  // nothing far above it
   auto ring = At(shot, UiWorld::Screen({960, 405}));             // just above the button
   EXPECT_GT(ring.r, 200);
-  EXPECT_GT(ring.g, 170);
-  EXPECT_LT(ring.b, 150);
+  EXPECT_GT(ring.g, 200);
+  EXPECT_GT(ring.b, 200);
   EXPECT_NEAR(At(shot, UiWorld::Screen({960, 420})).r, 127, 6);  // the ring is thin
 
   w.ui->Shutdown();
