@@ -187,6 +187,24 @@ TEST_F(Settings, TheSliderStoresAndAppliesTheVolumeAtOnce) {
   EXPECT_EQ(rb::GraphicsQuality::Of(*world).level(), 1);
 }
 
+// The mark of the applied level follows the quality, from the stored value and from the buttons.
+TEST_F(Settings, TheAppliedQualityIsMarked) {
+  SettingPannel* p = Panel();
+  for (const char* n : {"Low", "Medium", "High"}) p->qualityMarks.emplace_back(Object(n, p->gameObject(), false));
+  auto marked = [&] {
+    std::string out;
+    for (const auto& m : p->qualityMarks) out += m->activeSelf() ? "x" : "-";
+    return out;
+  };
+  SetInt("CurrentQualitySettings", 7);
+  p->gameObject()->SetActive(true);
+  EXPECT_EQ(marked(), "--x");
+  p->SetLow();
+  EXPECT_EQ(marked(), "x--");
+  p->SetMedium();
+  EXPECT_EQ(marked(), "-x-");
+}
+
 TEST_F(Settings, ASecondPanelRemovesItself) {
   SettingPannel* first = Panel();
   first->gameObject()->SetActive(true);
