@@ -345,7 +345,7 @@ def main_menu():
 def lock_overlay(name, caption, size):
     # Over the whole card, dark enough that what is under it does not fight the caption.
     return image(name, rect((0, 0), size), [0.03, 0.03, 0.05, 0.93], [
-        padlock_icon(rect((0, 10), (44, 52))),
+        padlock_icon(rect((0, -size[1] / 2 + 118), (40, 48))),
         text("Caption", rect((0, -size[1] / 2 + 56), (size[0] - 24, 80)), caption, 21, True, GOLD),
     ], raycast=False, radius=RADIUS + 6)
 
@@ -368,10 +368,10 @@ def mode_selection():
     cards = []
     for i, (field, name, desc, opens) in enumerate(MODES):
         x = -435 + 290 * i
-        kids = [text("Name", rect((0, 100), (240, 60)), name, 30, True, ORANGE),
-                text("Description", rect((0, -30), (226, 120)), desc, 20, False, MUTED)]
+        kids = [text("Description", rect((0, 0), (226, 110)), desc, 20, False, MUTED)]
         if opens:
             kids.append(lock_overlay("Lock", f"LOCKED\nComplete {opens} levels", (260, 320)))
+        kids.append(text("Name", rect((0, 110), (240, 60)), name, 30, True, ORANGE))  # over the lock: always read
         if field == "cash":
             # Shown once the mode is open: coins mode is where the watch-a-video offers pay.
             kids.append(image("Watch Ad", rect((-12, -12), (70, 36), (1, 1), pivot=(1, 1)), ORANGE, [
@@ -387,12 +387,12 @@ def environment_selection():
     for i, (name, desc, swatch) in enumerate(ENVIRONMENTS):
         x = -410 + 410 * i
         kids = [image("Swatch", rect((0, 74), (340, 96)), swatch, raycast=False, radius=RADIUS),
-                text("Name", rect((0, 74), (340, 60)), name, 32, True, WHITE),
-                text("Levels", rect((0, -44), (340, 70)), desc, 21, False, MUTED)]
+                text("Levels", rect((0, -14), (340, 50)), desc, 21, False, MUTED)]
         if i > 0:
             kids.append(lock_overlay("Lock", f"LOCKED\nWin 3 levels in {ENVIRONMENTS[i - 1][0].title()}",
                                      (380, 280)))
             locks.append(f"{env}/{name.title()}/Lock")
+        kids.append(text("Name", rect((0, 74), (340, 60)), name, 32, True, WHITE))  # over the lock: always read
         cards.append(button(name.title(), rect((x, -20), (380, 280)), "", calls((MENU, "SelectEnvironment", i)),
                             CARD, children=kids, first=(i == 0), radius=RADIUS + 6))
         counts.append(f"{env}/{name.title()}/Levels")
