@@ -517,7 +517,7 @@ def store():
             # The watch-video offers go in here.
             obj("Offers", [rect((0, -140), (780, 80))]),
         ]),
-    ], color=[0.04, 0.05, 0.07, 0.94])
+    ], color=[0.04, 0.05, 0.07, 0.98])
 
 
 def loading():

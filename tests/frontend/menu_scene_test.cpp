@@ -11,7 +11,10 @@
 #include "frontend/main_menu_controller.h"
 #include "frontend/main_menu_sub_manager.h"
 #include "frontend/scene_loader.h"
+#include "frontend/level_selection_handler.h"
 #include "frontend/vehicle_selection.h"
+#include "level/prefabs_container.h"
+#include "platform/weapons/damage.h"
 #include "level/game_objects_container.h"
 #include "level/level_controller.h"
 #include "persistence/player_prefs_handler.h"
@@ -142,6 +145,27 @@ TEST_F(MenuScene, EveryPanelIsThereAndTheMainMenuAndItsShellsShowAtStart) {
   EXPECT_EQ(rb::AudioSystem::Of(*world_)->currentMusic(), "Music");
   EXPECT_EQ(Click(kMain + std::string("/Settings Button")), "");
   EXPECT_GT(rb::AudioSystem::Of(*world_)->playingEffects(), 0);  // "ButtonClick"
+}
+
+// The showroom's roster is the list of vehicles a level can spawn, each with the figures of its bars, and
+// the level panel has a button for every level of every environment.
+TEST_F(MenuScene, TheShowroomAndTheLevelButtonsAgreeWithTheContent) {
+  auto* showroom = Find(kShowroom)->GetComponent<VehicleSelection>();
+  auto* levels = Find(kLevels)->GetComponent<LevelSelectionHandler>();
+  ASSERT_TRUE(showroom && levels && levels->prefabsContainer);
+  const PrefabsContainer& content = *levels->prefabsContainer;
+  EXPECT_EQ(showroom->VehicleArray.size(), content.playerPrefabs.size());
+  for (const auto& v : showroom->VehicleArray) {
+    ASSERT_TRUE(v);
+    EXPECT_NE(v->GetComponentInChildren<rb::DamageComponent>(true), nullptr) << v->name;
+  }
+  EXPECT_EQ(showroom->vehiclesPrice.front(), 0) << "the first vehicle is free";
+  EXPECT_EQ(static_cast<int>(levels->levelsButtons.size()), levels->totalNoOfLevels);
+  for (int env = 0; env < 3; ++env) {
+    const auto* list = content.LevelsOfEnvironment(env);
+    ASSERT_NE(list, nullptr) << env;
+    EXPECT_LE(static_cast<int>(list->size()), levels->totalNoOfLevels) << env;
+  }
 }
 
 // A new player with the coins of a few wins buys the buggy and plays the first arcade level with it.
