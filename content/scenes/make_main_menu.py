@@ -75,9 +75,21 @@ def obj(name, behaviours=None, children=None, active=True, **extra):
     return o
 
 
+# One type family in three sizes, plus the logo: every label is drawn at the nearest of them, so the sizes
+# written below say how big a label is meant to be rather than its exact size.
+SMALL, BODY, LARGE = 20, 26, 40
+
+
+def type_size(size):
+    if size >= 80:
+        return size  # the logo
+    return SMALL if size <= 22 else BODY if size <= 30 else LARGE
+
+
 def text(name, r, value, size=26, bold=False, color=WHITE, align="MiddleCenter", active=True, behaviours=(),
          **more):
-    t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "bold": bold, "color": color}
+    t = {"type": "Text", "text": value, "fontSize": type_size(size), "alignment": align, "bold": bold,
+         "color": color}
     t.update(more)
     return obj(name, [r, t] + list(behaviours), active=active)
 
