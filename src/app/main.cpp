@@ -78,6 +78,7 @@ int Main(int argc, char** argv) {
   std::string windowSize;
   cli.add_option("--window-size", windowSize, "the window's size when it opens, WIDTHxHEIGHT (default 1280x720)")
       ->check(WindowSize());
+  cli.add_flag("--debug-aids", o.run.debugAids, "show the level-editing markers and let Left Alt + right mouse drag props");
   cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
 
