@@ -10,6 +10,7 @@
 #include "level/prefabs_container.h"
 #include "menu_test_support.h"
 #include "platform/core/log.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 
@@ -159,6 +160,7 @@ TEST_F(Selection, PlayWithoutALevelButtonPlaysTheStoredLevel) {
 }
 
 TEST_F(Selection, ALevelButtonPastTheEnvironmentsListOpensNothing) {
+  rb::test::ExpectErrorLine("level 4 of environment 0 does not exist");
   auto prefabs = std::make_shared<PrefabsContainer>();
   prefabs->ENV_1_levels.resize(2);  // environment 0 has two levels
   SetInt("SelectedEnvironment", 0);
