@@ -176,8 +176,7 @@ class Body:
             x = 0 if (r.get("single") or kind == "canopy") else -W * 0.2
             sy = max(r["clear"] + 0.22, belt - 0.32)
             sz = min(zc + 0.05, front - 0.55) if kind != "canopy" else zc - 0.05
-            for p in driver((x, sy, sz), (x, sy + 0.42, sz + 0.48), (x, sy - 0.2, sz + 0.85), r["suit"], r["helmet"],
-                            root=r["name"] if r.get("ik") else None):
+            for p in driver((x, sy, sz), (x, sy + 0.42, sz + 0.48), (x, sy - 0.2, sz + 0.85), r["suit"], r["helmet"]):
                 self.add(p)
         self.seat = (0, belt, zc)
 

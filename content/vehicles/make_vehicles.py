@@ -23,7 +23,7 @@ import economy  # noqa: E402
 import jsonfmt  # noqa: E402
 import weapons  # noqa: E402
 from body import build_body  # noqa: E402
-from parts import obj  # noqa: E402
+from parts import driver_ik, obj  # noqa: E402
 from roster import ENEMIES, PLAYER, side_colours  # noqa: E402
 
 MAX_VEHICLES = 25
@@ -101,7 +101,6 @@ def parachute(b, h0):
 
 def player_vehicle(i, v):
     side_colours(v, True)
-    v["ik"] = True   # the player's driver keeps hands and feet on the controls (showroom, cut-scenes)
     name = v["name"]
     b = build_body(v)
     wp = b.weapon_parts
@@ -119,6 +118,8 @@ def player_vehicle(i, v):
          "ShootingItemPickUpEffect": f"/{name}/Ammo Effect", "bulletShooterObject": f"/{name}/Model/Gun",
          "missileShooterObject": f"/{name}/Model/Launcher"},
         {"type": "ParachuteHandle", "parachuteAnim": f"/{name}/Parachute"},
+        # The player's driver keeps hands and feet on the controls in the close-ups (enemies keep the pose).
+        *driver_ik(name),
     ], "children": [
         {"name": "Model", "template": body_path, "position": [0, -h0, 0]},
         obj("Intake", [{"type": "BoxCollider", "center": [0, (top + b.r["clear"]) / 2 - h0, 0],

@@ -217,12 +217,11 @@ def limb(side, names, root, target, l1, l2, bend, thick, suit, end_part, frame=(
         position=list(root), rotation=list(e1))
 
 
-def driver(seat, wheel_at, pedal_at, suit, helmet, visor=BLACK, lean=8, root=None):
+def driver(seat, wheel_at, pedal_at, suit, helmet, visor=BLACK, lean=8):
     """A seated driver at `seat` (the hip point) with both hands on the steering wheel at `wheel_at` and the
     feet on the pedals at `pedal_at` (model space). Joints, for posing: Driver/Torso/Shoulder L|R/Elbow/Hand,
     Driver/Hip L|R/Knee/Foot; the grips and pedals the hands and feet aim for are Steering/Grip L|R and
-    Pedals/Throttle|Brake. With `root` (the name of the model's top object) the figure also carries the
-    inverse-kinematics pass that keeps its hands and feet there whatever the animation does."""
+    Pedals/Throttle|Brake (see driver_ik)."""
     sx, sy, sz = seat
     torso_h = 0.5
     shoulder_y = torso_h - 0.06
@@ -259,18 +258,7 @@ def driver(seat, wheel_at, pedal_at, suit, helmet, visor=BLACK, lean=8, root=Non
         part("Seat", "box", [0.5, 0.12, 0.5], [0, -0.1, 0.05], DARK, bevel=0.04, spec=0.1),
         part("Seat Back", "box", [0.5, 0.62, 0.12], [0, 0.22, -0.2], DARK, rot=[-lean, 0, 0], bevel=0.04, spec=0.1),
     ]
-    ik = None
-    if root:
-        ik = [{"type": "Animator", "ikLimbs": [
-                  {"goal": "LeftFoot", "upper": "Hip L", "middle": "Hip L/Knee L", "end": "Hip L/Knee L/Foot L"},
-                  {"goal": "RightFoot", "upper": "Hip R", "middle": "Hip R/Knee R", "end": "Hip R/Knee R/Foot R"},
-                  {"goal": "LeftHand", "upper": "Torso/Shoulder L", "middle": "Torso/Shoulder L/Elbow L",
-                   "end": "Torso/Shoulder L/Elbow L/Hand L"},
-                  {"goal": "RightHand", "upper": "Torso/Shoulder R", "middle": "Torso/Shoulder R/Elbow R",
-                   "end": "Torso/Shoulder R/Elbow R/Hand R"}]},
-              {"type": "HandsHandling", "leftFootObj": f"/{root}/Pedals/Brake", "rightFootobj": f"/{root}/Pedals/Throttle",
-               "lefthandPos": f"/{root}/Steering/Grip L", "rightHandPos": f"/{root}/Steering/Grip R"}]
-    figure = obj("Driver", ik, children=[pelvis, torso, *legs], position=list(seat))
+    figure = obj("Driver", children=[pelvis, torso, *legs], position=list(seat))
     steering = obj("Steering", children=[
         part("Column", "cylinder", [0.05, 0.4, 0.05], [0, -0.05, 0.2], DARK, rot=[60, 0, 0], seg=8),
         part("Rim", "cylinder", [0.38, 0.04, 0.38], None, DARK, rot=[-60, 0, 0], bevel=0.015, seg=16, spec=0.3),
@@ -281,6 +269,22 @@ def driver(seat, wheel_at, pedal_at, suit, helmet, visor=BLACK, lean=8, root=Non
         position=list(pedal_at))
     chair = obj("Seat", children=seat_parts, position=list(seat))
     return [chair, figure, steering, pedals]
+
+
+def driver_ik(vehicle, model="Model"):
+    """The inverse-kinematics pass that keeps the driver's hands on the wheel and feet on the pedals whatever
+    the animation does, for the top object of a vehicle whose body sits at `model`."""
+    d = model + "/Driver/"
+    t = f"/{vehicle}/{model}/"
+    return [{"type": "Animator", "ikLimbs": [
+                {"goal": "LeftFoot", "upper": d + "Hip L", "middle": d + "Hip L/Knee L", "end": d + "Hip L/Knee L/Foot L"},
+                {"goal": "RightFoot", "upper": d + "Hip R", "middle": d + "Hip R/Knee R", "end": d + "Hip R/Knee R/Foot R"},
+                {"goal": "LeftHand", "upper": d + "Torso/Shoulder L", "middle": d + "Torso/Shoulder L/Elbow L",
+                 "end": d + "Torso/Shoulder L/Elbow L/Hand L"},
+                {"goal": "RightHand", "upper": d + "Torso/Shoulder R", "middle": d + "Torso/Shoulder R/Elbow R",
+                 "end": d + "Torso/Shoulder R/Elbow R/Hand R"}]},
+            {"type": "HandsHandling", "leftFootObj": t + "Pedals/Brake", "rightFootobj": t + "Pedals/Throttle",
+             "lefthandPos": t + "Steering/Grip L", "rightHandPos": t + "Steering/Grip R"}]
 
 
 def p_box():
