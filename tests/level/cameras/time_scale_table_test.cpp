@@ -14,6 +14,7 @@
 #include "level/time_scale_layers.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -82,6 +83,7 @@ class TimeScaleTable : public LevelTest, public ::testing::WithParamInterface<Ro
         RunUntil([&] { return requests.Holds(time_layer::kResult); }, 3000);
         break;
       case Act::ArcadeFail:
+        rb::test::ExpectErrorLine("Level Fail Called");  // the fail flow's own diagnostic line
         gc.LevelFail();
         RunUntil([&] { return requests.Holds(time_layer::kResult); }, 3000);
         break;
