@@ -123,4 +123,6 @@ REGISTER_BEHAVIOUR(AchievementsList,
     Field("spacing", &AchievementsList::spacing),
     Field("unlockedText", &AchievementsList::unlockedText),
     Field("claimedText", &AchievementsList::claimedText),
-    Field("rewardPrefix", &AchievementsList::rewardPrefix))
+    Field("rewardPrefix", &AchievementsList::rewardPrefix),
+    Op("Open", &AchievementsList::Open),
+    Op("Close", &AchievementsList::Close))

@@ -35,6 +35,9 @@ class AchievementsList : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  // ---- operations ----
+  void Open() { gameObject()->SetActive(true); }
+  void Close() { gameObject()->SetActive(false); }
   void OnDestroy() override;
 
   // The rows built, in the registry's order.

@@ -90,6 +90,11 @@ void DailyRewardCalendar::Claim() {
   Refresh();
 }
 
+void DailyRewardCalendar::Open() {
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+  closeCheck_ = false;
+}
+
 void DailyRewardCalendar::Close() {
   if (gameObject()->activeSelf()) gameObject()->SetActive(false);
 }
@@ -112,4 +117,5 @@ REGISTER_BEHAVIOUR(DailyRewardCalendar,
     Field("claimSound", &DailyRewardCalendar::claimSound),
     Field("closeWhenNothingToClaim", &DailyRewardCalendar::closeWhenNothingToClaim),
     Op("Claim", &DailyRewardCalendar::Claim),
+    Op("Open", &DailyRewardCalendar::Open),
     Op("Close", &DailyRewardCalendar::Close))

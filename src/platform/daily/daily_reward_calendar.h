@@ -56,6 +56,8 @@ class DailyRewardCalendar : public Behaviour {
 
   // ---- operations ----
   void Claim();
+  // Shows the panel for the player to look at: it stays open with nothing to claim.
+  void Open();
   void Close();
 
   int length() const { return prizes.empty() ? 1 : static_cast<int>(prizes.size()); }
