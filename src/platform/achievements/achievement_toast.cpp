@@ -10,6 +10,7 @@ namespace rb::achievements {
 
 void AchievementToast::OnEnable() {
   if (panel) panel->SetActive(false);
+  if (listener_) return;
   listener_ = Achievements::Instance().onUnlocked.Subscribe([this](const AchievementDefinition& a) {
     waiting_.push_back(a);
     if (!showing()) {
