@@ -96,6 +96,7 @@ TEST_F(RewardsPlay, TodaysRewardIsClaimedFromTheMenuOnce) {
   NewGameWorld();
   world().LoadSceneNow("MainMenu");
   Frames(2);
+  ASSERT_TRUE(Click("/Canvas/Reward Buttons/Daily Button"));
   ASSERT_TRUE(Shown("/Canvas/Daily Reward"));
   const int coins = PlayerPrefsHandler::Coins();
   ASSERT_TRUE(Click("/Canvas/Daily Reward/Card/Claim Button"));
@@ -105,9 +106,12 @@ TEST_F(RewardsPlay, TodaysRewardIsClaimedFromTheMenuOnce) {
   ASSERT_TRUE(Click("/Canvas/Daily Reward/Card/Close Button"));
   EXPECT_FALSE(Shown("/Canvas/Daily Reward"));
 
-  world().LoadSceneNow("MainMenu");  // the menu again the same day: nothing to claim, no panel
+  world().LoadSceneNow("MainMenu");  // the menu again the same day: the panel shows the day claimed
   Frames(2);
-  EXPECT_FALSE(Shown("/Canvas/Daily Reward"));
+  ASSERT_TRUE(Click("/Canvas/Reward Buttons/Daily Button"));
+  EXPECT_TRUE(Shown("/Canvas/Daily Reward/Card/Tiles/Day 1/Claimed"));
+  EXPECT_FALSE(Click("/Canvas/Daily Reward/Card/Claim Button"));
+  EXPECT_EQ(PlayerPrefsHandler::Coins(), coins + 5000);
 }
 
 }  // namespace
