@@ -175,7 +175,7 @@ def offer(name, y, title, watch_arg, children):
 
 def watch_video_store():
     root = "/Watch Video Store"
-    return obj("Watch Video Store", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 0.96]},
+    return obj("Watch Video Store", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 1]},
                                      watch_video_store_fields(root)], [
         text("Title", rect((0, 300), (1000, 70)), "WATCH & EARN", 48, True, ORANGE),
         obj("Coins", [rect((-40, -40), (240, 60), (1, 1), pivot=(1, 1)),
@@ -187,9 +187,10 @@ def watch_video_store():
                calls((root, "BtnClick", "btnCancel")), SLATE, 24, shortcut="Cancel"),
         offer("Offer 0", 120, "VIDEO BUNDLE", 0, [
             text("Reward", rect((-40, -18), (380, 30), (0.5, 0.5)), "5000 Coins", 24, True, GOLD, "MiddleLeft"),
-            text("Watched", rect((150, -18), (60, 30), (0.5, 0.5)), "0", 24, True, WHITE, "MiddleRight"),
-            text("Of", rect((200, -18), (40, 30), (0.5, 0.5)), "/", 24, False, MUTED),
-            text("Required", rect((226, -18), (40, 30), (0.5, 0.5)), "3", 24, True, WHITE, "MiddleLeft"),
+            text("Videos", rect((110, 22), (130, 24), (0.5, 0.5)), "VIDEOS", 16, True, MUTED),
+            text("Watched", rect((80, -8), (60, 34), (0.5, 0.5)), "0", 28, True, WHITE, "MiddleRight"),
+            text("Of", rect((118, -8), (20, 34), (0.5, 0.5)), "/", 28, False, MUTED),
+            text("Required", rect((144, -8), (40, 34), (0.5, 0.5)), "3", 28, True, WHITE, "MiddleLeft"),
         ]),
         offer("Offer 1", -20, "QUICK COINS", 1, [
             text("Reward", rect((-40, -18), (380, 30), (0.5, 0.5)), "1000 Coins for one video", 24, True, GOLD,
@@ -244,7 +245,7 @@ def achievement_row():
 
 def achievements_panel():
     root = "/Achievements"
-    return obj("Achievements", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 0.96]},
+    return obj("Achievements", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 1]},
                                 {"type": "AchievementsManager", "achievementsGrid": root + "/Grid"},
                                 {"type": "AchievementsList", "rowTemplate": "templates/rewards/achievement_row.json",
                                  "columns": 3, "rowSize": [390, 104], "spacing": [16, 12]}], [
