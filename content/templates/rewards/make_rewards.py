@@ -263,7 +263,7 @@ def achievement_toast():
         "type": "AchievementToast", "panel": root + "/Toast", "headerText": root + "/Toast/Header",
         "descriptionText": root + "/Toast/Description", "icon": root + "/Toast/Icon", "showSeconds": 3.5,
         "sound": "Claim"}], [
-        image("Toast", rect((0, -96), (520, 96), (0.5, 1), pivot=(0.5, 0.5)), [0.1, 0.12, 0.17, 0.96], [
+        image("Toast", rect((0, -150), (520, 96), (0.5, 1), pivot=(0.5, 0.5)), [0.1, 0.12, 0.17, 0.96], [
             image("Accent", rect((0, 0), (8, 96), (0, 0.5), pivot=(0, 0.5)), GOLD, raycast=False),
             image("Icon", rect((56, 0), (68, 68), (0, 0.5)), GOLD, raycast=False, sprite=ICONS + "trophy.png"),
             text("Caption", rect((104, 26), (400, 24), (0, 0.5), pivot=(0, 0.5)), "ACHIEVEMENT UNLOCKED", 16, True,
