@@ -19,6 +19,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/car_user_control.h"
 #include "platform/weapons/damage.h"
+#include "support/error_lines.h"
 
 namespace ramblast::test {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(AutoplayTest, UsesAStoredKitThenDeclinesTheRecoveryOffer) {
 }
 
 TEST_F(AutoplayTest, DecliningBelowZeroLosesThenTheBotPressesRetry) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   StartLevel();
   Seconds(1);
   PlayerPrefsHandler::SetHealthCount(0);

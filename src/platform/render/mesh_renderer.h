@@ -7,8 +7,9 @@
 //                       "color": [0.8, 0.1, 0.1, 1] } ] }
 //
 // Fields: shape (box, cylinder, plane, wedge, sphere), size (full extents), segments, color (RGBA 0..1),
-// texture (an image under content/, tinted by the colour), tiling, specular (0..1), emission (0 lit, 1 glows
-// in its own colour), castShadows.
+// texture (an image under content/, tinted by the colour), tiling, offset (added to the texture coordinates
+// after tiling: scrolling water, belts, screens), specular (0..1), emission (0 lit, 1 glows in its own
+// colour), castShadows.
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ struct Material {
   glm::vec4 color{1.0f};
   std::string texture;  // content path of an image; empty for none
   glm::vec2 tiling{1.0f};
+  glm::vec2 offset{0.0f};  // the main texture's offset
   float specular = 0.15f;
   float emission = 0.0f;
 };
@@ -53,6 +55,7 @@ class MeshRenderer : public Behaviour {
   void SetMesh(std::shared_ptr<Mesh> mesh);
 
   void SetColor(glm::vec4 color) { material.color = color; }
+  void SetTextureOffset(glm::vec2 offset) { material.offset = offset; }
 
  private:
   std::shared_ptr<Mesh> own_;
