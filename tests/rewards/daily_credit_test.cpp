@@ -12,11 +12,15 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 #include "../persistence/prefs_fixture.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using ramblast::test::PrefsTest;
 
 namespace {
+
+// The credit logs every claimed day at error level, as the diagnostics ask.
+constexpr const char* kClaimLine = "Dialy reward call back day : ";
 
 struct Credit {
   int day;
@@ -26,6 +30,7 @@ struct Credit {
 };
 
 TEST_F(PrefsTest, EachClaimedDayCreditsItsRowOfThePrizeTable) {
+  rb::test::ExpectErrorLine(kClaimLine);
   const Credit table[] = {
       {1, 0, 5000, false, false},    {2, 5000, 15000, false, false}, {3, 1000, 1000, true, false},
       {4, 0, 15000, false, false},   {5, 0, 20000, false, false},    {6, 0, 50000, false, false},
@@ -47,6 +52,7 @@ TEST_F(PrefsTest, EachClaimedDayCreditsItsRowOfThePrizeTable) {
 }
 
 TEST_F(PrefsTest, DaySevenAfterDayThreeSetsBothFlagsAndPaysItsCoins) {
+  rb::test::ExpectErrorLine(kClaimLine);
   Data_Container::DailyRewardCallBack(3);
   Data_Container::DailyRewardCallBack(7);
   EXPECT_EQ(store.GetInt("Coins"), 20000);
@@ -63,6 +69,7 @@ TEST_F(PrefsTest, ATimedRewardCreditsNothingAndSaysWhichOneWasClaimed) {
 }
 
 TEST_F(PrefsTest, AClaimOnTheCalendarPaysTheGamesCreditOnce) {
+  rb::test::ExpectErrorLine(kClaimLine);
   rb::daily::Clock::ScopedFixed clock(1767225600 + 3600);
   PlayerPrefsHandler::SetCoins(1000);
   rb::GameObject* panel = world.CreateObject("Daily");

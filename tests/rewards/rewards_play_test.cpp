@@ -14,6 +14,7 @@
 #include "platform/weapons/damage.h"
 #include "rewards/achievement_element.h"
 #include "rewards/watch_video_store.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -92,6 +93,7 @@ TEST_F(RewardsPlay, TheStoreOpensFromThePausePanelStopsTheGameAndReturnsToIt) {
 }
 
 TEST_F(RewardsPlay, TodaysRewardIsClaimedFromTheMenuOnce) {
+  rb::test::ExpectErrorLine("Dialy reward call back day : 1");
   rb::daily::Clock::ScopedFixed clock(1767225600 + 9 * 3600);
   NewGameWorld();
   world().LoadSceneNow("MainMenu");
