@@ -1,5 +1,9 @@
 #include "rewards/rewarded_videos.h"
 
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/services/app_services.h"
+
 namespace ramblast::rewarded_videos {
 
 namespace {
@@ -19,10 +23,14 @@ bool Install(Reachable reachable, ShowVideo showRewardedAd) {
   return true;
 }
 
-bool IsNetworkReachable() { return ReachableSlot() && ReachableSlot()(); }
+bool IsNetworkReachable() {
+  if (ReachableSlot()) return ReachableSlot()();
+  return rb::World::Current() && rb::Services().IsNetworkReachable();
+}
 
 void ShowRewardedAd() {
   if (ShowSlot()) ShowSlot()();
+  else rb::log::Info("watch-video store: no rewarded videos in this build; nothing is shown or paid");
 }
 
 }  // namespace ramblast::rewarded_videos

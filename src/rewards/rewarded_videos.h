@@ -1,8 +1,11 @@
 #pragma once
-// What the watch-video store needs from the rest of the app: whether the network can be reached (the app
-// services) and the ad facade's ShowRewardedAd(), which plays a rewarded video whose payout comes back
-// through Data_Container::RewardedAdWatched. They are installed where those live; until they are, the
-// network counts as unreachable (the store says so to the player) and no video is asked for.
+// What the watch-video store needs from the rest of the app: whether the network can be reached and the ad
+// facade's ShowRewardedAd(), which plays a rewarded video whose payout comes back through
+// Data_Container::RewardedAdWatched on the frame thread.
+//
+// Reachability is the app services' answer (rb::Services().IsNetworkReachable(): the last result of a check
+// made off the frame thread, never reachable with --offline). Until the ad facade installs its
+// ShowRewardedAd, a request for a video is logged and nothing is shown, so nothing is paid.
 #include <functional>
 
 namespace ramblast::rewarded_videos {
@@ -10,7 +13,7 @@ namespace ramblast::rewarded_videos {
 using Reachable = std::function<bool()>;
 using ShowVideo = std::function<void()>;
 
-// Either may be empty, which puts back the default above.
+// Replaces either; an empty one puts back the default above (tests install their own network).
 bool Install(Reachable reachable, ShowVideo showRewardedAd);
 
 bool IsNetworkReachable();

@@ -28,6 +28,7 @@ constexpr int kStoreRewardId = 0;
 std::string WatchVideoStore::RewardCaption(int coins) { return std::to_string(coins) + " Coins"; }
 
 void WatchVideoStore::Start() {
+  rewarded_videos::IsNetworkReachable();  // starts a check, so a press a moment later has its answer
   for (size_t i = 0; i < watchedVideosCountText.size(); ++i)
     Show(watchedVideosCountText, i, std::to_string(GameDataWatchVideoStore::GetWatchedVideo(static_cast<int>(i))));
   ShowMoney();

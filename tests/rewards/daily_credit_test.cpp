@@ -6,7 +6,7 @@
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
 #include "platform/daily/daily_callbacks.h"
-#include "platform/daily/daily_clock.h"
+#include "platform/services/utc_clock.h"
 #include "platform/daily/daily_record.h"
 #include "platform/daily/daily_reward_calendar.h"
 #include "platform/ui/canvas.h"
@@ -70,7 +70,7 @@ TEST_F(PrefsTest, ATimedRewardCreditsNothingAndSaysWhichOneWasClaimed) {
 
 TEST_F(PrefsTest, AClaimOnTheCalendarPaysTheGamesCreditOnce) {
   rb::test::ExpectErrorLine(kClaimLine);
-  rb::daily::Clock::ScopedFixed clock(1767225600 + 3600);
+  rb::UtcClock::ScopedFixed clock(1767225600 + 3600);
   PlayerPrefsHandler::SetCoins(1000);
   rb::GameObject* panel = world.CreateObject("Daily");
   panel->SetActive(false);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frontend/main_menu_sub_manager.h"
 #include "platform/achievements/achievements_registry.h"
 #include "platform/core/world.h"
 #include "platform/daily/daily_reward_calendar.h"
@@ -73,8 +74,6 @@ TEST(RewardsContent, EveryAchievementThatContentReportsToExists) {
     EXPECT_TRUE(registry->FindByHeader(h)) << "no achievement '" << h << "'";
     reported.insert(h);
   }
-  // Buying a vehicle is reported by the showroom, which the front end is bringing.
-  reported.insert("New Wheels");
   for (const auto& a : registry->achievements)
     if (!reported.count(a.header)) ADD_FAILURE() << "nothing in content reports progress to '" << a.header << "'";
 
@@ -99,18 +98,27 @@ TEST(RewardsContent, TheCalendarShowsWhatTheGameCreditsAndTheMenuIsWired) {
   ASSERT_EQ(cal->prizes.size(), 7u);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(cal->prizes[i].text, shown[i]) << "day " << i + 1;
   EXPECT_TRUE(cal->tileTemplate && cal->tilesParent && cal->claimButton && cal->statusText);
+  // The panels the menu shows at start are the calendar's and the timed reward's.
+  auto* sub = world.FindObjectOfType<ramblast::MainMenuSubManager>(true);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->dailyRewardMainPanel.get(), cal->gameObject());
 
   auto* timed = world.FindObjectOfType<rb::daily::TimedRewardPanel>(true);
   ASSERT_TRUE(timed);
   EXPECT_EQ(timed->rewardKey, "Coins");
+  EXPECT_EQ(sub->timeRewardMainPanel.get(), timed->gameObject());
   for (const auto& p : timed->prizes)
     EXPECT_NE(p.text.find(std::to_string(p.amount % 1000 == 0 ? p.amount / 1000 : p.amount % 1000)),
               std::string::npos)
         << p.text << " pays " << p.amount;
 
+  // The menu's store panel is opened and closed by the front end over the menu or the garage, so its offers
+  // have no panel of their own to return to.
   auto* store = world.FindObjectOfType<ramblast::WatchVideoStore>(true);
   ASSERT_TRUE(store);
-  EXPECT_TRUE(store->mainPannel && store->videoStore && store->erroPanel && store->money);
+  EXPECT_EQ(store->videoStore.get(), world.Find("/Canvas/Store"));
+  EXPECT_TRUE(store->erroPanel && store->money);
+  EXPECT_FALSE(store->mainPannel);
   EXPECT_EQ(store->numberOfvideo.size(), store->watchVideoReward.size());
   EXPECT_TRUE(world.FindObjectOfType<ramblast::DailyRetentionCaller>(true));
 

@@ -1,6 +1,6 @@
 // The rewards as a player meets them on the game's own content: an achievement unlocking in play with its
-// toast and claimed in the menu's list, the store opened from the pause panel, today's reward claimed
-// from the menu.
+// toast and claimed in the menu's list, the store opened from the pause panel and from the menu, today's
+// reward claimed from the calendar that covers the menu at start, a vehicle bought in the garage.
 #include <gtest/gtest.h>
 
 #include "../level/level_test_support.h"
@@ -9,10 +9,12 @@
 #include "platform/achievements/achievement_toast.h"
 #include "platform/achievements/achievements.h"
 #include "platform/achievements/achievements_list.h"
-#include "platform/daily/daily_clock.h"
+#include "platform/services/utc_clock.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 #include "platform/weapons/damage.h"
 #include "rewards/achievement_element.h"
+#include "rewards/rewarded_videos.h"
 #include "rewards/watch_video_store.h"
 #include "support/error_lines.h"
 
@@ -23,13 +25,18 @@ namespace {
 
 class RewardsPlay : public LevelTest {
  protected:
+  // As the pointer would: a button under another panel is not pressed.
   bool Click(const std::string& path) {
     rb::GameObject* o = Find(path);
-    auto* b = o ? o->GetComponent<rb::ui::Button>() : nullptr;
-    EXPECT_NE(b, nullptr) << path;
-    const bool clicked = b && b->Click();
+    EXPECT_TRUE(o && o->GetComponent<rb::ui::Button>()) << path;
+    auto* ui = rb::ui::UiSystem::Of(world());
+    EXPECT_NE(ui, nullptr);
+    const bool clicked = o && ui && ui->Click(*o).empty();
     Frames(1);
     return clicked;
+  }
+  void CloseTheCalendar() {
+    if (Shown("/Canvas/Daily Reward Panel")) ASSERT_TRUE(Click("/Canvas/Daily Reward Panel/Card/Close Button"));
   }
   // Runs until an enemy is on the road (at most a minute of play).
   rb::GameObject* AnEnemy() {
@@ -58,8 +65,9 @@ TEST_F(RewardsPlay, AnAchievementUnlocksInPlayWithItsToastAndIsClaimedInTheMenu)
 
   world().LoadSceneNow("MainMenu");
   Frames(2);
+  CloseTheCalendar();
   const int coins = PlayerPrefsHandler::Coins();
-  ASSERT_TRUE(Click("/Canvas/Reward Buttons/Achievements Button"));
+  ASSERT_TRUE(Click("/Canvas/Main Menu/Achievements Button"));
   ASSERT_TRUE(Shown("/Canvas/Achievements"));
   rb::GameObject* row = world().Find("/Canvas/Achievements/Grid/Achievement 1");
   ASSERT_NE(row, nullptr);
@@ -92,28 +100,63 @@ TEST_F(RewardsPlay, TheStoreOpensFromThePausePanelStopsTheGameAndReturnsToIt) {
   EXPECT_LT(world().time().timeScale(), 0.001f) << "still paused";
 }
 
-TEST_F(RewardsPlay, TodaysRewardIsClaimedFromTheMenuOnce) {
+TEST_F(RewardsPlay, TodaysRewardCoversTheMenuAtStartAndIsClaimedOnce) {
   rb::test::ExpectErrorLine("Dialy reward call back day : 1");
-  rb::daily::Clock::ScopedFixed clock(1767225600 + 9 * 3600);
+  rb::UtcClock::ScopedFixed clock(1767225600 + 9 * 3600);
   NewGameWorld();
   world().LoadSceneNow("MainMenu");
   Frames(2);
-  ASSERT_TRUE(Click("/Canvas/Reward Buttons/Daily Button"));
-  ASSERT_TRUE(Shown("/Canvas/Daily Reward"));
+  ASSERT_TRUE(Shown("/Canvas/Daily Reward Panel")) << "a day to claim: the calendar is up at start";
+  EXPECT_FALSE(Click("/Canvas/Main Menu/Play Button")) << "covered by the calendar";
   const int coins = PlayerPrefsHandler::Coins();
-  ASSERT_TRUE(Click("/Canvas/Daily Reward/Card/Claim Button"));
-  EXPECT_FALSE(Click("/Canvas/Daily Reward/Card/Claim Button"));
+  const std::string card = "/Canvas/Daily Reward Panel/Card";
+  ASSERT_TRUE(Click(card + "/Claim Button"));
+  EXPECT_FALSE(Click(card + "/Claim Button"));
   EXPECT_EQ(PlayerPrefsHandler::Coins(), coins + 5000);
-  EXPECT_EQ(Label("/Canvas/Daily Reward/Card/Status"), "NEXT REWARD IN 15:00:00");
-  ASSERT_TRUE(Click("/Canvas/Daily Reward/Card/Close Button"));
-  EXPECT_FALSE(Shown("/Canvas/Daily Reward"));
+  EXPECT_EQ(Label(card + "/Status"), "NEXT REWARD IN 15:00:00");
+  EXPECT_EQ(Label("/Canvas/Main Menu/Coins/Value"), std::to_string(coins + 5000)) << "the menu's balance";
+  ASSERT_TRUE(Click(card + "/Close Button"));
+  EXPECT_FALSE(Shown("/Canvas/Daily Reward Panel"));
 
-  world().LoadSceneNow("MainMenu");  // the menu again the same day: the panel shows the day claimed
+  world().LoadSceneNow("MainMenu");  // the menu again the same day: nothing to claim, the calendar stays shut
   Frames(2);
-  ASSERT_TRUE(Click("/Canvas/Reward Buttons/Daily Button"));
-  EXPECT_TRUE(Shown("/Canvas/Daily Reward/Card/Tiles/Day 1/Claimed"));
-  EXPECT_FALSE(Click("/Canvas/Daily Reward/Card/Claim Button"));
+  EXPECT_FALSE(Shown("/Canvas/Daily Reward Panel"));
+  EXPECT_TRUE(Shown("/Canvas/Timed Reward Panel/Badge")) << "the timed gift's badge";
   EXPECT_EQ(PlayerPrefsHandler::Coins(), coins + 5000);
+}
+
+TEST_F(RewardsPlay, TheMenusStoreShowsTheOffersAndSaysWhenThereIsNoConnection) {
+  rewarded_videos::Install([] { return false; }, nullptr);
+  NewGameWorld();
+  world().LoadSceneNow("MainMenu");
+  Frames(2);
+  CloseTheCalendar();
+  ASSERT_TRUE(Click("/Canvas/Main Menu/Store Button"));
+  ASSERT_TRUE(Shown("/Canvas/Store"));
+  const std::string offers = "/Canvas/Store/Box/Offers/Watch Video Offers";
+  EXPECT_EQ(Label(offers + "/Offer 0/Reward"), "5000 Coins");
+  EXPECT_EQ(Label(offers + "/Offer 0/Required"), "3");
+  ASSERT_TRUE(Click(offers + "/Offer 0/Watch Button"));
+  EXPECT_TRUE(Shown("/Canvas/Store/Error Panel"));
+  ASSERT_TRUE(Click("/Canvas/Store/Error Panel/Box/Ok Button"));
+  EXPECT_FALSE(Shown("/Canvas/Store/Error Panel"));
+  EXPECT_TRUE(Shown("/Canvas/Store"));
+  rewarded_videos::Install(nullptr, nullptr);
+}
+
+TEST_F(RewardsPlay, BuyingAVehicleInTheGarageUnlocksNewWheels) {
+  NewGameWorld();
+  PlayerPrefsHandler::SetCoins(1000000);
+  world().LoadSceneNow("MainMenu");
+  Frames(2);
+  CloseTheCalendar();
+  ASSERT_TRUE(Click("/Canvas/Main Menu/Play Button"));
+  ASSERT_TRUE(Click("/Showroom/Canvas/Next Button"));
+  auto& package = rb::achievements::Achievements::Instance();
+  const int newWheels = package.registry()->FindByHeader("New Wheels")->id;
+  EXPECT_FALSE(package.IsUnlocked(newWheels));
+  ASSERT_TRUE(Click("/Showroom/Canvas/Buy Button"));
+  EXPECT_TRUE(package.IsUnlocked(newWheels));
 }
 
 }  // namespace

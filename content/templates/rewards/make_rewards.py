@@ -23,6 +23,7 @@ FOCUS = [1.7, 1.55, 0.95, 1]
 CAR_BLUE = [0.45, 0.75, 1, 1]
 
 ICONS = "images/rewards/"
+RADIUS = 12  # corners of buttons and boxes, as the menu has them
 
 
 def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
@@ -50,8 +51,10 @@ def text(name, r, value, size=26, bold=False, color=WHITE, align="MiddleCenter",
     return obj(name, [r, t] + list(extra), active=active)
 
 
-def image(name, r, color, children=None, active=True, raycast=True, sprite=None, extra=()):
+def image(name, r, color, children=None, active=True, raycast=True, sprite=None, extra=(), radius=0):
     i = {"type": "Image", "color": color}
+    if radius:
+        i["cornerRadius"] = radius
     if sprite:
         i["sprite"] = sprite
         i["preserveAspect"] = True
@@ -72,12 +75,13 @@ def calls(*pairs):
 
 def button(name, r, label, on_click=None, color=SLATE, size=26, shortcut=None, children=(), active=True):
     b = {"type": "Button", "highlightedColor": FOCUS}
+    look = {"type": "Image", "color": color, "cornerRadius": RADIUS}
     if on_click:
         b["onClick"] = on_click
     if shortcut:
         b["shortcut"] = shortcut
     kids = [text("Label", fill(), label, size, True)] if label else []
-    return obj(name, [r, {"type": "Image", "color": color}, b], kids + list(children), active=active)
+    return obj(name, [r, look, b], kids + list(children), active=active)
 
 
 def close_button(root, op):
@@ -95,15 +99,15 @@ DAILY_PRIZES = [  # what the tiles show; the game credits the same (Data_Contain
 
 
 def daily_tile():
-    return obj("Tile", [rect((0, 0), (140, 180)), {"type": "Image", "color": SLATE},
+    return obj("Tile", [rect((0, 0), (140, 180)), {"type": "Image", "color": SLATE, "cornerRadius": RADIUS},
                         {"type": "Button", "highlightedColor": FOCUS}], [
-        image("Today", fill(), [1, 0.62, 0.2, 0.35], raycast=False, active=False),
+        image("Today", fill(), [1, 0.62, 0.2, 0.35], raycast=False, active=False, radius=RADIUS),
         text("Day", rect((0, -18), (130, 30), (0.5, 1)), "DAY 1", 20, True, MUTED),
         image("Icon", rect((0, 12), (64, 64)), GOLD, raycast=False, sprite=ICONS + "coin.png"),
         text("Prize", rect((0, 38), (136, 32), (0.5, 0)), "5 000", 24, True),
         text("Caption", rect((0, 16), (136, 22), (0.5, 0)), "COINS", 16, False, MUTED),
         obj("Claimed", [fill()], [
-            image("Shade", fill(), [0.05, 0.06, 0.08, 0.72], raycast=False),
+            image("Shade", fill(), [0.05, 0.06, 0.08, 0.72], raycast=False, radius=RADIUS),
             image("Tick", rect((0, 12), (70, 70)), [0.3, 0.85, 0.45, 1], raycast=False, sprite=ICONS + "star.png"),
             text("Label", rect((0, 28), (136, 30), (0.5, 0)), "CLAIMED", 20, True, [0.3, 0.85, 0.45, 1]),
         ], active=False),
@@ -126,7 +130,7 @@ def daily_reward():
             text("Status", rect((0, -118), (900, 36)), "YOUR REWARD IS READY", 24, True, GOLD),
             button("Claim Button", rect((0, -190), (280, 70)), "CLAIM", None, GREEN, 30),
             close_button(root, "Close"),
-        ], raycast=True),
+        ], raycast=True, radius=RADIUS + 6),
     ], active=False)
 
 
@@ -135,15 +139,17 @@ TIMED_PRIZES = [(15 * 60, "500 COINS", 500), (60 * 60, "1 500 COINS", 1500), (4 
 
 
 def timed_reward():
-    """A see-through layer over the menu: the gift badge in the bottom-right corner (it claims when ready) and
-    the pop-up that shows the prize won."""
+    """A see-through layer over the menu: the gift badge (it claims when ready) and the pop-up that shows the
+    prize won. A scene sets the TimedRewardPanel's shownWith to the panel the badge goes with."""
     root = "/Timed Reward"
     prizes = [{"waitSeconds": w, "text": t, "amount": a} for w, t, a in TIMED_PRIZES]
     return obj("Timed Reward", [fill(), {
         "type": "TimedRewardPanel", "prizes": prizes, "rewardKey": "Coins", "timerText": root + "/Badge/Timer",
         "prizeText": root + "/Badge/Prize", "claimButton": root + "/Badge", "claimedPanel": root + "/Panel",
-        "claimedText": root + "/Panel/Box/Prize", "readyText": "OPEN NOW!"}], [
-        obj("Badge", [rect((-24, 24), (250, 96), (1, 0), pivot=(1, 0)), {"type": "Image", "color": SLATE},
+        "claimedText": root + "/Panel/Box/Prize", "readyText": "OPEN NOW!",
+        "badge": root + "/Badge"}], [
+        obj("Badge", [rect((-40, 116), (250, 96), (1, 0), pivot=(1, 0)),  # above the menu's quit button
+                      {"type": "Image", "color": SLATE, "cornerRadius": RADIUS},
                       {"type": "Button", "highlightedColor": FOCUS}], [
             image("Icon", rect((46, 0), (64, 64), (0, 0.5)), ORANGE, raycast=False, sprite=ICONS + "gift.png"),
             text("Caption", rect((40, 26), (150, 24), (0.5, 0.5)), "FREE GIFT", 18, True, MUTED),
@@ -157,73 +163,99 @@ def timed_reward():
                 text("Prize", rect((50, 0), (300, 60)), "500 COINS", 32, True, GOLD),
                 button("Ok Button", rect((0, -100), (200, 64)), "GREAT!",
                        calls((root, "CloseClaimedPanel")), GREEN, 26, shortcut="Cancel"),
-            ]),
+            ], radius=RADIUS + 6),
         ], active=False),
     ])
 
 
 # ---------------------------------------------------------------- watch-video store
-def offer(name, y, title, watch_arg, children):
+def offer(store, name, y, title, watch_arg, children):
     return image(name, rect((0, y), (760, 120)), SLATE, [
         image("Icon", rect((70, 0), (80, 80), (0, 0.5)), GOLD, raycast=False, sprite=ICONS + "coin.png"),
         text("Title", rect((-40, 26), (380, 34), (0.5, 0.5)), title, 24, True, WHITE, "MiddleLeft"),
     ] + children + [
         button("Watch Button", rect((-24, 0), (180, 64), (1, 0.5), pivot=(1, 0.5)), "WATCH",
-               calls(("/Watch Video Store", "WatchVideoBtnClicked", watch_arg)), GREEN, 26),
-    ], raycast=False)
+               calls((store, "WatchVideoBtnClicked", watch_arg)), GREEN, 26),
+    ], raycast=False, radius=RADIUS)
 
 
-def watch_video_store():
-    root = "/Watch Video Store"
-    return obj("Watch Video Store", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 1]},
-                                     watch_video_store_fields(root)], [
-        text("Title", rect((0, 300), (1000, 70)), "WATCH & EARN", 48, True, ORANGE),
-        obj("Coins", [rect((-40, -40), (240, 60), (1, 1), pivot=(1, 1)),
-                      {"type": "Image", "color": [0.1, 0.11, 0.15, 0.9], "raycastTarget": False}], [
-            image("Coin", rect((32, 0), (34, 34), (0, 0.5)), GOLD, raycast=False, sprite=ICONS + "coin.png"),
-            text("Value", rect((-18, 0), (160, 50), (1, 0.5), pivot=(1, 0.5)), "0", 28, True, GOLD, "MiddleRight"),
-        ]),
-        button("Back Button", rect((40, -40), (170, 60), (0, 1), pivot=(0, 1)), "BACK",
-               calls((root, "BtnClick", "btnCancel")), SLATE, 24, shortcut="Cancel"),
-        offer("Offer 0", 120, "VIDEO BUNDLE", 0, [
+def offers(store, root, top):
+    """The two offers, one under the other from `top`; `store` is the object with the WatchVideoStore,
+    `root` the path their rows are under."""
+    return [
+        offer(store, "Offer 0", top, "VIDEO BUNDLE", 0, [
             text("Reward", rect((-40, -18), (380, 30), (0.5, 0.5)), "5000 Coins", 24, True, GOLD, "MiddleLeft"),
             text("Videos", rect((110, 22), (130, 24), (0.5, 0.5)), "VIDEOS", 16, True, MUTED),
             text("Watched", rect((80, -8), (60, 34), (0.5, 0.5)), "0", 28, True, WHITE, "MiddleRight"),
             text("Of", rect((118, -8), (20, 34), (0.5, 0.5)), "/", 28, False, MUTED),
             text("Required", rect((144, -8), (40, 34), (0.5, 0.5)), "3", 28, True, WHITE, "MiddleLeft"),
         ]),
-        offer("Offer 1", -20, "QUICK COINS", 1, [
+        offer(store, "Offer 1", top - 140, "QUICK COINS", 1, [
             text("Reward", rect((-40, -18), (380, 30), (0.5, 0.5)), "1000 Coins for one video", 24, True, GOLD,
                  "MiddleLeft"),
         ]),
+    ]
+
+
+def watch_video_store():
+    """The store as a panel of its own, over the level's pause panel."""
+    root = "/Watch Video Store"
+    return obj("Watch Video Store", [fill(), {"type": "Panel", "color": [0.04, 0.05, 0.07, 1]},
+                                     watch_video_store_fields(root, root)], [
+        text("Title", rect((0, 300), (1000, 70)), "WATCH & EARN", 48, True, ORANGE),
+        obj("Coins", [rect((-40, -40), (240, 60), (1, 1), pivot=(1, 1)),
+                      {"type": "Image", "color": [0.1, 0.11, 0.15, 0.9], "raycastTarget": False,
+                       "cornerRadius": 30}], [
+            image("Coin", rect((32, 0), (34, 34), (0, 0.5)), GOLD, raycast=False, sprite=ICONS + "coin.png"),
+            text("Value", rect((-18, 0), (160, 50), (1, 0.5), pivot=(1, 0.5)), "0", 28, True, GOLD, "MiddleRight"),
+        ]),
+        button("Back Button", rect((40, -40), (170, 60), (0, 1), pivot=(0, 1)), "BACK",
+               calls((root, "BtnClick", "btnCancel")), SLATE, 24, shortcut="Cancel"),
+    ] + offers(root, root, 120) + [
         text("Note", rect((0, -130), (900, 60)), "Each video you watch brings the bundle closer; the quick coins pay "
              "at once.", 20, False, MUTED),
-        obj("Error Panel", [fill(), {"type": "Panel", "color": DIM}], [
-            image("Box", rect((0, 0), (560, 260)), CARD, [
-                text("Title", rect((0, 70), (500, 50)), "NO CONNECTION", 34, True, ORANGE),
-                text("Body", rect((0, 10), (500, 60)), "Videos need the internet. Check your connection "
-                     "and try again.", 22, False, WHITE),
-                button("Ok Button", rect((0, -80), (200, 64)), "OK", calls((root, "BtnClick", "btnErrorOk")),
-                       GREEN, 26, shortcut="Cancel"),
-            ]),
-        ], active=False),
+        error_panel(root),
     ], active=False)
 
 
-def watch_video_store_fields(root):
+def error_panel(store):
+    return obj("Error Panel", [fill(), {"type": "Panel", "color": DIM}], [
+        image("Box", rect((0, 0), (560, 260)), CARD, [
+            text("Title", rect((0, 70), (500, 50)), "NO CONNECTION", 34, True, ORANGE),
+            text("Body", rect((0, 10), (500, 60)), "Videos need the internet. Check your connection "
+                 "and try again.", 22, False, WHITE),
+            button("Ok Button", rect((0, -80), (200, 64)), "OK", calls((store, "BtnClick", "btnErrorOk")),
+                   GREEN, 26, shortcut="Cancel"),
+        ], radius=RADIUS + 6),
+    ], active=False)
+
+
+def watch_video_offers():
+    """The offers alone, for a store panel a scene already has (the menu's). The scene sets what lies
+    outside them by naming the behaviour again: the store panel (videoStore), the coin label (money), the
+    no-connection panel (erroPanel) and, when the store is opened through BtnClick, the panel under it."""
+    root = "/Watch Video Offers"
+    return obj("Watch Video Offers", [fill(), watch_video_store_fields(root, None)],
+               offers(root, root, 70))
+
+
+def watch_video_store_fields(root, store):
     """The store's behaviour; a scene that places the store sets its mainPannel, the panel it returns to:
     {"name": "Watch Video Store", "template": "...", "behaviours": [{"type": "WatchVideoStore", "mainPannel": ...}]}"""
     o = root + "/Offer 0"
-    return {"type": "WatchVideoStore", "numberOfvideo": [3], "watchVideoReward": [5000],
-            "watchedVideosCountText": [o + "/Watched"], "TotalWatchVideoText": [o + "/Required"],
-            "rewardTextWatchVideo": [o + "/Reward"], "money": root + "/Coins/Value", "videoStore": root,
-            "erroPanel": root + "/Error Panel"}
+    fields = {"type": "WatchVideoStore", "numberOfvideo": [3], "watchVideoReward": [5000],
+              "watchedVideosCountText": [o + "/Watched"], "TotalWatchVideoText": [o + "/Required"],
+              "rewardTextWatchVideo": [o + "/Reward"]}
+    if store:
+        fields.update({"money": store + "/Coins/Value", "videoStore": store, "erroPanel": store + "/Error Panel"})
+    return fields
 
 
 # ---------------------------------------------------------------- achievements
 def achievement_row():
     root = "/Achievement"
-    return obj("Achievement", [rect((0, 0), (380, 110)), {"type": "Image", "color": SLATE, "raycastTarget": False},
+    return obj("Achievement", [rect((0, 0), (380, 110)),
+                               {"type": "Image", "color": SLATE, "raycastTarget": False, "cornerRadius": RADIUS},
                                {"type": "AchievementElement", "animatorTriggerFadeAnimationName": "",
                                 "header": root + "/Header", "state": root + "/State",
                                 "rewardText": root + "/Reward", "icon": root + "/Icon",
@@ -271,7 +303,7 @@ def achievement_toast():
             text("Header", rect((104, 0), (400, 30), (0, 0.5), pivot=(0, 0.5)), "", 24, True, WHITE, "MiddleLeft"),
             text("Description", rect((104, -26), (400, 24), (0, 0.5), pivot=(0, 0.5)), "", 16, False, MUTED,
                  "MiddleLeft"),
-        ], raycast=False, active=False),
+        ], raycast=False, active=False, radius=RADIUS),
     ])
 
 
@@ -288,7 +320,8 @@ def dump(o, indent=0):
 
 TEMPLATES = {
     "daily_reward.json": daily_reward, "daily_tile.json": daily_tile, "timed_reward.json": timed_reward,
-    "watch_video_store.json": watch_video_store, "achievement_row.json": achievement_row,
+    "watch_video_store.json": watch_video_store, "watch_video_offers.json": watch_video_offers,
+    "achievement_row.json": achievement_row,
     "achievements.json": achievements_panel, "achievement_toast.json": achievement_toast,
 }
 

@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/daily/countdown_text.h"
 #include "platform/daily/daily_callbacks.h"
-#include "platform/daily/daily_clock.h"
+#include "platform/services/utc_clock.h"
 #include "platform/daily/daily_record.h"
 #include "platform/daily/tile_parts.h"
 
@@ -61,7 +61,7 @@ void DailyRewardCalendar::BuildTiles() {
 }
 
 void DailyRewardCalendar::Refresh() {
-  const int64_t now = Clock::UnixSeconds();
+  const int64_t now = UtcClock::UnixSeconds();
   const CalendarView view = ViewOf(LoadCalendar(), length(), now);
   if (statusText)
     statusText->SetText(view.claimableDay ? readyText : waitText + CountdownText(view.secondsToNextDay));
@@ -81,7 +81,7 @@ void DailyRewardCalendar::Refresh() {
 
 void DailyRewardCalendar::Claim() {
   CalendarRecord record = LoadCalendar();
-  const auto day = ClaimDay(record, length(), Clock::UnixSeconds());
+  const auto day = ClaimDay(record, length(), UtcClock::UnixSeconds());
   if (!day) return;
   SaveCalendar(record);
   NotifyDayClaimed(*day);

@@ -7,8 +7,8 @@
 #include "platform/core/registry.h"
 #include "platform/daily/countdown_text.h"
 #include "platform/daily/daily_callbacks.h"
-#include "platform/daily/daily_clock.h"
 #include "platform/daily/daily_record.h"
+#include "platform/services/utc_clock.h"
 #include "platform/store/player_prefs.h"
 
 namespace rb::daily {
@@ -25,17 +25,27 @@ void TimedRewardPanel::Start() {
   // The first wait begins the first time the package runs.
   TimedRecord record = LoadTimed();
   if (!record.waitStart) {
-    record.waitStart = Clock::UnixSeconds();
+    record.waitStart = UtcClock::UnixSeconds();
     SaveTimed(record);
   }
+  FollowShownWith();
   Refresh();
 }
 
-void TimedRewardPanel::Update() { Refresh(); }
+void TimedRewardPanel::Update() {
+  FollowShownWith();
+  Refresh();
+}
+
+void TimedRewardPanel::FollowShownWith() {
+  if (!badge || !shownWith) return;
+  const bool shown = shownWith->activeInHierarchy();
+  if (badge->activeSelf() != shown) badge->SetActive(shown);
+}
 
 void TimedRewardPanel::Refresh() {
   const auto waits = Waits();
-  const TimedView view = ViewOf(LoadTimed(), waits.data(), static_cast<int>(waits.size()), Clock::UnixSeconds());
+  const TimedView view = ViewOf(LoadTimed(), waits.data(), static_cast<int>(waits.size()), UtcClock::UnixSeconds());
   if (timerText) timerText->SetText(view.claimable ? readyText : CountdownText(view.secondsLeft));
   if (prizeText && view.index < static_cast<int>(prizes.size())) prizeText->SetText(prizes[view.index].text);
   if (claimButton) claimButton->SetInteractable(view.claimable);
@@ -44,7 +54,7 @@ void TimedRewardPanel::Refresh() {
 void TimedRewardPanel::Claim() {
   const auto waits = Waits();
   TimedRecord record = LoadTimed();
-  const auto index = ClaimTimed(record, waits.data(), static_cast<int>(waits.size()), Clock::UnixSeconds());
+  const auto index = ClaimTimed(record, waits.data(), static_cast<int>(waits.size()), UtcClock::UnixSeconds());
   if (!index) return;
   SaveTimed(record);
   const TimedPrize* prize = *index < static_cast<int>(prizes.size()) ? &prizes[*index] : nullptr;
@@ -75,6 +85,8 @@ REGISTER_BEHAVIOUR(TimedRewardPanel,
     Field("claimButton", &TimedRewardPanel::claimButton),
     Field("claimedPanel", &TimedRewardPanel::claimedPanel),
     Field("claimedText", &TimedRewardPanel::claimedText),
+    Field("badge", &TimedRewardPanel::badge),
+    Field("shownWith", &TimedRewardPanel::shownWith),
     Field("readyText", &TimedRewardPanel::readyText),
     Field("claimSound", &TimedRewardPanel::claimSound),
     Op("Claim", &TimedRewardPanel::Claim),

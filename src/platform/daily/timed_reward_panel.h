@@ -7,6 +7,9 @@
 // nothing. Claiming records the claim, pays, calls the game back with the index (daily_callbacks.h),
 // plays `claimSound` and shows `claimedPanel`, all in one frame, so the record and the payment reach the
 // store together and a claim is never paid twice.
+//
+// The badge (the countdown and its claim button) can follow a panel: with `shownWith` set it is shown
+// exactly while that object is (a menu's main panel, say), so it stays out of the panels opened from there.
 #include <string>
 #include <vector>
 
@@ -33,6 +36,8 @@ class TimedRewardPanel : public Behaviour {
   Ref<ui::Button> claimButton;  // interactable while a prize is ready
   Ref<GameObject> claimedPanel;  // shown after a claim
   Ref<ui::Text> claimedText;    // the prize just won
+  Ref<GameObject> badge;        // optional, with shownWith
+  Ref<GameObject> shownWith;    // optional
   std::string readyText = "READY!";
   std::string claimSound = "Claim";
 
@@ -45,6 +50,7 @@ class TimedRewardPanel : public Behaviour {
 
  private:
   void Refresh();
+  void FollowShownWith();
   std::vector<int64_t> Waits() const;
 };
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/daily/daily_callbacks.h"
-#include "platform/daily/daily_clock.h"
+#include "platform/services/utc_clock.h"
 #include "platform/daily/daily_record.h"
 #include "platform/daily/daily_reward_calendar.h"
 #include "platform/daily/timed_reward_panel.h"
@@ -33,7 +33,7 @@ RunOptions Fixture() {
 struct Panels : ::testing::Test {
   ui::test::UiWorld w{Fixture()};
   KeyValueStore& store = StoreSystem::Install(w.world, "")->store();
-  Clock::ScopedFixed clock{kJan1 + 10 * 3600};
+  rb::UtcClock::ScopedFixed clock{kJan1 + 10 * 3600};
   std::vector<std::string> heard;
 
   Panels() {
@@ -144,6 +144,25 @@ TEST_F(Panels, ATimedPrizeIsPaidOnceAndReportedByIndex) {
   clock.Set(kJan1);  // set back: the second prize waits longer, never less
   w.Frame();
   EXPECT_EQ(timed->timerText->GetText(), "11:10:00");
+}
+
+// The badge goes with the panel it is shown with: hidden while that panel is, back when it returns.
+TEST_F(Panels, TheTimedBadgeShowsOnlyWithItsPanel) {
+  GameObject* canvas = w.MakeCanvas();
+  GameObject* menu = w.MakePanel("Menu", canvas);
+  GameObject* root = w.MakePanel("Timed", canvas);
+  auto* timed = root->AddComponent<TimedRewardPanel>();
+  timed->prizes = {{600, "500 COINS", 500}};
+  timed->badge = w.MakePanel("Badge", root);
+  timed->shownWith = menu;
+  w.Frame();
+  EXPECT_TRUE(timed->badge->activeSelf());
+  menu->SetActive(false);
+  w.Frame();
+  EXPECT_FALSE(timed->badge->activeSelf());
+  menu->SetActive(true);
+  w.Frame();
+  EXPECT_TRUE(timed->badge->activeSelf());
 }
 
 }  // namespace
