@@ -2,20 +2,27 @@
 """Writes MainMenu.json, the front end: the menu backdrop, the vehicle showroom stage and every panel.
 
 The panels repeat the same few shapes (cards, buttons, bars), so they are built here from small helpers and
-the showroom's roster below; edit this file and run it (python3 content/scenes/make_main_menu.py) rather
-than editing the JSON. The roster's order is the vehicle index everywhere (the stored choice, the purchase
-marks, assets/PrefabsContainer.json's playerPrefabs). Display figures feed the showroom's bars: race from
-hitDamage / 1000, handling from HP / 10000 (both 20 times the figures the vehicle plays with).
+the showroom's roster; edit this file and run it (python3 content/scenes/make_main_menu.py) rather than
+editing the JSON. The roster comes from content/vehicles/VehicleRoster.json, which the vehicle generator
+(content/vehicles/make_vehicles.py) writes with assets/PrefabsContainer.json's playerPrefabs, so the
+showroom, the prices and the templates a level spawns always agree: run the vehicle generator first when the
+vehicles change. Its order is the vehicle index everywhere (the stored choice, the purchase marks). Display
+figures feed the showroom's bars: race from hitDamage / 1000, handling from HP / 10000 (both 20 times the
+figures the vehicle plays with).
 """
 import json
 import os
 
-# name, body model, hit points and hit damage shown on the bars, price in coins (the first is free)
-ROSTER = [
-    ("Sedan", "templates/vehicle_bodies/sedan.json", 6000, 600, 0),
-    ("Buggy", "templates/vehicle_bodies/buggy.json", 4400, 400, 12000),
-    ("Truck", "templates/vehicle_bodies/truck.json", 9000, 1000, 30000),
-]
+
+def load_roster():
+    """(name, body model, hit points and hit damage shown on the bars, price in coins) per vehicle."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "vehicles", "VehicleRoster.json")) as f:
+        vehicles = json.load(f)["vehicles"]
+    return [(v["name"], v["body"], v["showroomHP"], v["showroomHitDamage"], v["price"]) for v in vehicles]
+
+
+ROSTER = load_roster()
 MAX_VEHICLES = 25
 assert 1 <= len(ROSTER) <= MAX_VEHICLES
 

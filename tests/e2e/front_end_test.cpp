@@ -19,9 +19,17 @@ std::string Stored(const std::string& dataDir, const std::string& key) {
   return out;
 }
 
+// The second vehicle's price, as the vehicle roster sets it for the showroom.
+int SecondVehiclePrice() {
+  std::ifstream in(std::string(RAMBLAST_SOURCE_DIR) + "/content/vehicles/VehicleRoster.json");
+  return nlohmann::json::parse(in).at("vehicles").at(1).at("price").get<int>();
+}
+
 TEST(FrontEnd, AScriptBuysTheSecondVehicleAndTheLevelSpawnsIt) {
   const std::string data = TempDir("front_script");
-  ASSERT_EQ(RunGame({"--data-dir", data, "prefs", "set", "Coins", "int", "15000"}).exitCode, 0);
+  const int price = SecondVehiclePrice();
+  ASSERT_GT(price, 0);
+  ASSERT_EQ(RunGame({"--data-dir", data, "prefs", "set", "Coins", "int", std::to_string(price + 3000)}).exitCode, 0);
   const std::string script = data + "/menu.json";
   std::ofstream(script) << R"([
     {"frame": 5, "click": "/Canvas/Daily Reward Panel/Card/Close Button"},
@@ -44,7 +52,7 @@ TEST(FrontEnd, AScriptBuysTheSecondVehicleAndTheLevelSpawnsIt) {
   EXPECT_EQ(s["environment"], 0);
   EXPECT_EQ(s["level"], 0);
   EXPECT_FALSE(s["target"].is_null());
-  EXPECT_EQ(s["coins"], 3000);  // 15000 less the price, 12000
+  EXPECT_EQ(s["coins"], 3000);  // the price and 3000 more, less the price
   EXPECT_EQ(Stored(data, "VehiclePurchaseIndex1"), "1");
 }
 

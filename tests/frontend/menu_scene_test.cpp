@@ -176,9 +176,12 @@ TEST_F(MenuScene, TheShowroomAndTheLevelButtonsAgreeWithTheContent) {
   }
 }
 
-// A new player with the coins of a few wins buys the buggy and plays the first arcade level with it.
+// A new player with the coins of a few wins (the buggy's price exactly) buys the buggy and plays the first
+// arcade level with it.
 TEST_F(MenuScene, ANewPlayerBuysAVehicleChoosesEverythingAndPlaysIt) {
-  PlayerPrefsHandler::SetCoins(12000);
+  auto* showroom = Find(kShowroom)->GetComponent<VehicleSelection>();
+  ASSERT_TRUE(showroom && showroom->vehiclesPrice.size() > 1);
+  PlayerPrefsHandler::SetCoins(showroom->vehiclesPrice[1]);
   CloseTheCalendar();
   const std::string c = "/Showroom/Canvas/";
   for (const std::string& path : {std::string(kMain) + "/Play Button", c + "Next Button", c + "Buy Button",

@@ -3,6 +3,8 @@
 // tiles show what the game credits, and the menu's reward panels are wired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -57,12 +59,25 @@ TEST(RewardsContent, EveryAchievementThatContentReportsToExists) {
   ASSERT_TRUE(registry);
   EXPECT_GE(registry->achievements.size(), 15u);
   std::vector<std::string> headers;
-  for (const char* f : {"scenes/GamePlay.json", "scenes/MainMenu.json", "templates/enemies/raider.json",
-                        "templates/enemies/gunner.json", "templates/enemies/brute.json",
-                        "templates/enemies/warlord.json", "templates/pickups/coin.json",
+  for (const char* f : {"scenes/GamePlay.json", "scenes/MainMenu.json", "templates/pickups/coin.json",
                         "templates/levels/survival_env1.json", "templates/levels/survival_env2.json",
                         "templates/levels/survival_env3.json"})
     HeadersIn(Read(f), headers);
+  // Every enemy class and boss counts toward the kills, and a boss toward its own achievement too.
+  int enemies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(kContent + "/templates/enemies")) {
+    const json t = Read("templates/enemies/" + e.path().filename().string());
+    if (t.value("tag", "") != "Enemy") continue;
+    ++enemies;
+    std::vector<std::string> counted;
+    HeadersIn(t, counted);
+    EXPECT_NE(std::find(counted.begin(), counted.end(), "First Blood"), counted.end()) << e.path();
+    bool boss = false;
+    for (const auto& c : t.value("children", json::array())) boss |= c.value("tag", "") == "Boss";
+    EXPECT_EQ(std::find(counted.begin(), counted.end(), "Boss Down") != counted.end(), boss) << e.path();
+    headers.insert(headers.end(), counted.begin(), counted.end());
+  }
+  EXPECT_GE(enemies, 4);
   world.LoadSceneNow("GamePlay");
   auto* wins = world.FindObjectOfType<ramblast::LevelWinAchievements>(true);
   ASSERT_TRUE(wins);
