@@ -542,7 +542,7 @@ def store():
         back_button(calls((MENU, "StoreClose")), "CLOSE"),
         coins_box("Coins", live=True),
         card("Box", rect((0, -40), (900, 520)), [
-            coin_icon(rect((-150, 215), (40, 40))),
+            coin_icon(rect((-118, 215), (40, 40))),
             text("Earn", rect((20, 215), (300, 50)), "EARN COINS", 30, True, GOLD),
             text("Body", rect((0, 150), (800, 70)),
                  "Every win pays 5000 coins and 2000 more for each kill. Enemies and pickups drop coins too, "
