@@ -14,6 +14,7 @@
 #include "level/game_state_handler.h"
 #include "level/ui_objects_container.h"
 #include "persistence/player_prefs_handler.h"
+#include "platform/daily/daily_record.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/car_controller.h"
@@ -139,12 +140,14 @@ TEST_F(AutoplayTest, PressesTheRespawnButtonWhenOffered) {
 // Through the real panels: a vehicle never bought and a locked mode, stored earlier, are browsed past and
 // chosen anew, and the level starts with an owned vehicle in arcade mode.
 TEST_F(AutoplayTest, StartsTheLevelFromTheMainMenuThroughItsPanels) {
+  rb::test::ExpectErrorLine("Dialy reward call back day : 1");  // today's reward, claimed on the way
   PlayerPrefsHandler::SetPlayerSelected(1);
   PlayerPrefsHandler::SetSelectedMode(1);
   world_->LoadSceneNow("MainMenu");
   ASSERT_TRUE(RunUntil([&] { return world_->activeSceneName() == "GamePlay"; }, 20));
   EXPECT_EQ(PlayerPrefsHandler::SelectedMode(), 0);
   EXPECT_EQ(PlayerPrefsHandler::PlayerSelected(), 0);  // browsed on to the free vehicle
+  EXPECT_EQ(rb::daily::LoadCalendar().claimedDays, 1) << "the calendar that covered the menu was answered";
   ASSERT_TRUE(RunUntil([&] { return player() != nullptr; }, 5));
 }
 

@@ -44,6 +44,7 @@ rb::World& LevelTest::NewGameWorld(bool headless) {
   world_.reset();
   rb::RunOptions o;
   o.headless = headless;
+  o.offline = true;  // the store's reachability check (and anything else online) stays off the network
   o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);
