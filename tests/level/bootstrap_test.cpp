@@ -10,6 +10,7 @@
 #include "level_test_support.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/run_summary.h"
+#include "platform/store/player_prefs.h"
 #include "platform/weapons/damage.h"
 #include "platform/weapons/weapon_controller.h"
 #include "support/error_lines.h"
@@ -91,6 +92,10 @@ class Level : public LevelTest {};
 
 TEST_F(Level, ChosenVehicleIsSpawnedAndAVehicleNumberWithoutTemplateDrivesTheFreeOne) {
   rb::test::ExpectErrorLine("no player vehicle 5; driving vehicle 0 instead");
+  // Both are bought: a vehicle never bought is not played at all (see the ownership tests).
+  NewWorld();
+  rb::PlayerPrefs::SetInt("VehiclePurchaseIndex1", 1);
+  rb::PlayerPrefs::SetInt("VehiclePurchaseIndex5", 1);
   StartLevel({0, 0, 0, 1});
   ASSERT_TRUE(GameObjectsContainer::Instance()->playerGameObject);
   EXPECT_EQ(GameObjectsContainer::Instance()->playerGameObject->name, "CarB");
