@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -310,18 +311,38 @@ void CarController::Update() {
   onFrame.Invoke(*this);
 }
 
+// Each wheel model takes its wheel's pose as Bullet's wheel transform has it (the chassis frame, the mount
+// moved down the suspension, the steering turn about the car's up axis and the spin about its axle),
+// composed here without touching the vehicle, so the contacts of the last step stand. Wheel models under
+// one parent share the one conversion into its axes.
 void CarController::PlaceWheelModels() {
   CarRuntime* rt = runtime_->get();
   if (!rt || !rt->vehicle) return;
-  for (int i = 0; i < 4 && i < static_cast<int>(wheelModels.size()); ++i) {
+  const btTransform& chassis = rt->vehicle->getChassisWorldTransform();
+  const glm::quat body = ToGlm(chassis.getRotation());
+  const Transform* lastParent = nullptr;
+  glm::mat4 toParent(1.0f);
+  glm::quat fromParent(1, 0, 0, 0);
+  for (int i = 0; i < 4 && i < static_cast<int>(wheelModels.size()) && i < rt->vehicle->getNumWheels(); ++i) {
     GameObject* model = wheelModels[i].get();
     if (!model) continue;
-    // Placing a wheel recomputes its ray and clears its contact flag; the contact of the last step stands.
-    bool inContact = rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
-    rt->vehicle->updateWheelTransform(i, false);
-    rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = inContact;
-    const btTransform& t = rt->vehicle->getWheelInfo(i).m_worldTransform;
-    model->transform().SetPositionAndRotation(ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
+    const btWheelInfo& w = rt->vehicle->getWheelInfo(i);
+    const glm::vec3 position = ToGlm(chassis(w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength));
+    const glm::quat rotation = body * glm::angleAxis(static_cast<float>(w.m_steering), glm::vec3(0, 1, 0)) *
+                               glm::angleAxis(static_cast<float>(w.m_rotation), glm::vec3(1, 0, 0));
+    Transform& t = model->transform();
+    const Transform* parent = t.parent();
+    if (!parent) {
+      t.SetPositionAndRotation(position, rotation);
+      continue;
+    }
+    if (parent != lastParent) {
+      lastParent = parent;
+      toParent = parent->worldToLocalMatrix();
+      fromParent = glm::inverse(parent->rotation());
+    }
+    t.SetLocalPosition(glm::vec3(toParent * glm::vec4(position, 1.0f)));
+    t.SetLocalRotation(fromParent * rotation);
   }
 }
 
