@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,7 +354,14 @@ void BM_BareBulletFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GamePlayFrame)->Arg(0)->Arg(20)->Arg(100)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCarsFrame)->Arg(20)->Arg(100)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBulletFrame)->Arg(20)->Arg(100)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
+// Ten seconds of play each; RAMBLAST_BENCH_FRAMES asks for more (a profile of the frame, not of the set-up).
+static int Frames() {
+  const char* asked = std::getenv("RAMBLAST_BENCH_FRAMES");
+  const int n = asked ? std::atoi(asked) : 0;
+  return n > 0 ? n : 600;
+}
+
+BENCHMARK(BM_GamePlayFrame)->Arg(0)->Arg(20)->Arg(100)->Arg(500)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCarsFrame)->Arg(20)->Arg(100)->Arg(500)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletFrame)->Arg(20)->Arg(100)->Arg(500)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

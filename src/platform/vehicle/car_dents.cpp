@@ -71,48 +71,97 @@ void Refine(Mesh& mesh, float maxEdge, const glm::vec3& scale) {
   }
 }
 
-// Subdivided copies of shared meshes, by the mesh (its id and version), the edge length and the scale:
-// the cars of one model are drawn from the same shared meshes, so each of their parts is subdivided once.
-struct RefinedKey {
-  uint64_t mesh, version;
-  float maxEdge;
-  float scale[3];
-  auto operator<=>(const RefinedKey&) const = default;
+}  // namespace
+
+// What the parts subdivided from alike meshes share: the triangles of each vertex (those of vertex v are
+// faces[firstFace[v] .. firstFace[v + 1]], in the mesh's order) and the undamaged shape's normals as
+// Mesh::RecalculateNormals works them out (each vertex averaging the area-weighted normals of its triangles).
+struct DentTopology {
+  std::vector<uint32_t> firstFace, faces;
+  std::vector<glm::vec3> normals;
 };
+
+namespace {
+
+std::shared_ptr<const DentTopology> TopologyOf(const Mesh& mesh) {
+  auto top = std::make_shared<DentTopology>();
+  const size_t n = mesh.positions.size();
+  auto valid = [&](size_t t) { return mesh.indices[t] < n && mesh.indices[t + 1] < n && mesh.indices[t + 2] < n; };
+  std::vector<uint32_t> count(n, 0);
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+    if (valid(t))
+      for (int k = 0; k < 3; ++k) ++count[mesh.indices[t + k]];
+  top->firstFace.assign(n + 1, 0);
+  for (size_t v = 0; v < n; ++v) top->firstFace[v + 1] = top->firstFace[v] + count[v];
+  top->faces.resize(top->firstFace[n]);
+  std::vector<uint32_t> fill(top->firstFace.begin(), top->firstFace.end() - 1);
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+    if (valid(t))
+      for (int k = 0; k < 3; ++k) top->faces[fill[mesh.indices[t + k]]++] = static_cast<uint32_t>(t);
+  Mesh whole(mesh);
+  whole.RecalculateNormals();
+  top->normals = std::move(whole.normals);
+  return top;
+}
+
+// Subdivided copies of the meshes dented so far, by what they were made from (the vertices and triangles,
+// the edge length and the scale): the cars of one model are drawn from alike meshes, so each of their
+// parts is subdivided once per run, not once per car.
 struct Refined {
+  uint64_t hash;
+  float maxEdge;
+  glm::vec3 scale;
+  std::vector<glm::vec3> fromPositions, fromNormals;
+  std::vector<glm::vec2> fromUvs;
+  std::vector<uint32_t> fromIndices;
   std::vector<glm::vec3> positions, normals;
   std::vector<glm::vec2> uvs;
   std::vector<uint32_t> indices;
+  std::shared_ptr<const DentTopology> topology;
 };
 constexpr size_t kMostRefined = 64;
-std::map<RefinedKey, Refined>& RefinedMeshes() {
-  static std::map<RefinedKey, Refined> meshes;
+std::vector<Refined>& RefinedMeshes() {
+  static std::vector<Refined> meshes;
   return meshes;
 }
 [[maybe_unused]] const bool resetRefined = ResetWithWorld([] { RefinedMeshes().clear(); });
 
+template <class T>
+void HashBytes(uint64_t& h, const std::vector<T>& v) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+  for (size_t i = 0; i < v.size() * sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  h = (h ^ v.size()) * 1099511628211ull;
+}
+
 // Makes the renderer's own mesh the subdivided copy of what it draws; returns the vertices handled.
-size_t Subdivide(MeshRenderer& r, float maxEdge, const glm::vec3& scale) {
-  std::shared_ptr<const Mesh> shared = r.hasOwnMesh() ? nullptr : r.mesh();
+size_t Subdivide(MeshRenderer& r, float maxEdge, const glm::vec3& scale, std::shared_ptr<const DentTopology>& topology) {
   Mesh& mesh = r.MakeMeshUnique();
-  if (!shared) {
-    Refine(mesh, maxEdge, scale);
-    return mesh.positions.size();
-  }
-  const RefinedKey key{shared->id(), shared->version(), maxEdge, {scale.x, scale.y, scale.z}};
+  uint64_t hash = 1469598103934665603ull;
+  HashBytes(hash, mesh.positions);
+  HashBytes(hash, mesh.normals);
+  HashBytes(hash, mesh.uvs);
+  HashBytes(hash, mesh.indices);
   auto& cache = RefinedMeshes();
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    Refine(mesh, maxEdge, scale);
-    if (cache.size() >= kMostRefined) cache.clear();
-    cache.emplace(key, Refined{mesh.positions, mesh.normals, mesh.uvs, mesh.indices});
-    return mesh.positions.size() * 4;  // the subdividing is the dear part
-  }
-  mesh.positions = it->second.positions;
-  mesh.normals = it->second.normals;
-  mesh.uvs = it->second.uvs;
-  mesh.indices = it->second.indices;
-  return mesh.positions.size();
+  for (const Refined& c : cache)
+    if (c.hash == hash && c.maxEdge == maxEdge && c.scale == scale && c.fromPositions == mesh.positions &&
+        c.fromNormals == mesh.normals && c.fromUvs == mesh.uvs && c.fromIndices == mesh.indices) {
+      mesh.positions = c.positions;
+      mesh.normals = c.normals;
+      mesh.uvs = c.uvs;
+      mesh.indices = c.indices;
+      topology = c.topology;
+      return mesh.positions.size();
+    }
+  Refined entry{hash, maxEdge, scale, mesh.positions, mesh.normals, mesh.uvs, mesh.indices, {}, {}, {}, {}};
+  Refine(mesh, maxEdge, scale);
+  entry.positions = mesh.positions;
+  entry.normals = mesh.normals;
+  entry.uvs = mesh.uvs;
+  entry.indices = mesh.indices;
+  entry.topology = topology = TopologyOf(mesh);
+  if (cache.size() >= kMostRefined) cache.erase(cache.begin());
+  cache.push_back(std::move(entry));
+  return mesh.positions.size() * 8;  // the subdividing is the dear part
 }
 
 }  // namespace
@@ -192,7 +241,7 @@ bool CarDents::Bend(CarController& car, const Queued& dent, size_t& work) {
     const glm::vec3 nearest = glm::clamp(local, part.lo - grow, part.hi + grow);
     if (glm::length((nearest - local) * scale) >= radius) continue;
     if (part.original.empty()) {
-      work += Subdivide(*r, radius * 0.5f, glm::abs(scale));
+      work += Subdivide(*r, radius * 0.5f, glm::abs(scale), part.topology);
       Mesh& mesh = r->MakeMeshUnique();
       mesh.MarkChanged();
       part.original = mesh.positions;
@@ -201,26 +250,70 @@ bool CarDents::Bend(CarController& car, const Queued& dent, size_t& work) {
     glm::vec3 push = t.InverseTransformDirection(normal);  // from the other car into this one
     scale = glm::max(glm::abs(scale), glm::vec3(1e-4f));
     push = glm::normalize(push / scale) * (dent.depth / std::max({scale.x, scale.y, scale.z}));
-    bool changed = false;
+    std::vector<uint32_t> moved;
     work += mesh.positions.size();
     for (size_t i = 0; i < mesh.positions.size() && i < part.original.size(); ++i) {
       glm::vec3 worldOffset = (mesh.positions[i] - local) * scale;
       float d = glm::length(worldOffset);
       if (d >= radius) continue;
-      glm::vec3 moved = mesh.positions[i] + push * (1.0f - d / radius);
+      glm::vec3 moved_to = mesh.positions[i] + push * (1.0f - d / radius);
       // A dent never goes deeper than maxDent from the undamaged shape.
-      glm::vec3 total = (moved - part.original[i]) * scale;
+      glm::vec3 total = (moved_to - part.original[i]) * scale;
       float len = glm::length(total);
-      if (len > car.maxDent) moved = part.original[i] + (total / len * car.maxDent) / scale;
-      mesh.positions[i] = moved;
-      changed = true;
+      if (len > car.maxDent) moved_to = part.original[i] + (total / len * car.maxDent) / scale;
+      mesh.positions[i] = moved_to;
+      moved.push_back(static_cast<uint32_t>(i));
     }
-    if (changed) {
-      mesh.RecalculateNormals();
+    if (!moved.empty()) {
+      RenewNormals(part, mesh, moved, work);
       any = true;
     }
   }
   return any;
+}
+
+// Only the vertices that share a triangle with a moved one get new normals, summed over their triangles in
+// the mesh's order from the undamaged shape's: the normals come out exactly as recalculating the whole
+// mesh would make them.
+void CarDents::RenewNormals(Part& part, Mesh& mesh, const std::vector<uint32_t>& moved, size_t& work) {
+  const size_t n = mesh.positions.size();
+  const DentTopology* top = part.topology.get();
+  if (!top || top->firstFace.size() != n + 1) {  // changed by someone else since
+    mesh.RecalculateNormals();
+    work += n;
+    return;
+  }
+  if (mesh.normals.size() != n || part.original.empty() || part.firstDent) {
+    mesh.normals = top->normals;
+    part.firstDent = false;
+  }
+  static thread_local std::vector<uint32_t> seen;  // the pass that last touched each vertex
+  static thread_local uint32_t pass = 0;
+  if (seen.size() < n) seen.resize(n, 0);
+  if (++pass == 0) {  // wrapped round: start the marks afresh
+    std::fill(seen.begin(), seen.end(), 0);
+    pass = 1;
+  }
+  std::vector<uint32_t> touched;
+  for (uint32_t v : moved)
+    for (uint32_t f = top->firstFace[v]; f < top->firstFace[v + 1]; ++f)
+      for (int k = 0; k < 3; ++k)
+        if (uint32_t u = mesh.indices[top->faces[f] + k]; seen[u] != pass) {
+          seen[u] = pass;
+          touched.push_back(u);
+        }
+  for (uint32_t u : touched) {
+    glm::vec3 acc(0.0f);
+    for (uint32_t f = top->firstFace[u]; f < top->firstFace[u + 1]; ++f) {
+      const uint32_t t = top->faces[f];
+      const glm::vec3& a = mesh.positions[mesh.indices[t]];
+      acc += glm::cross(mesh.positions[mesh.indices[t + 1]] - a, mesh.positions[mesh.indices[t + 2]] - a);
+    }
+    const float len = glm::length(acc);
+    mesh.normals[u] = len > 1e-12f ? acc / len : glm::vec3(0, 1, 0);
+  }
+  work += touched.size() * 6;
+  mesh.MarkChanged();
 }
 
 float CarDents::Depth() const {
@@ -244,7 +337,12 @@ void CarDents::Restore() {
     Mesh& mesh = r->MakeMeshUnique();
     if (mesh.positions.size() == part.original.size()) {
       mesh.positions = part.original;
-      mesh.RecalculateNormals();
+      if (part.topology && part.topology->normals.size() == mesh.positions.size()) {
+        mesh.normals = part.topology->normals;
+        mesh.MarkChanged();
+      } else {
+        mesh.RecalculateNormals();
+      }
     }
   }
 }

@@ -7,6 +7,8 @@
 // A part is subdivided on its first dent, so that a dent has vertices to move even on a body of a few
 // large faces; parts drawn from the same shared mesh at the same scale share one subdivided copy.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -16,6 +18,8 @@
 namespace rb {
 
 class CarController;
+struct DentTopology;
+class Mesh;
 class MeshRenderer;
 
 class CarDents {
@@ -36,6 +40,10 @@ class CarDents {
     std::vector<glm::vec3> original;  // positions before the first dent (after subdividing)
     bool bounded = false;             // lo and hi hold every undamaged vertex, in the part's axes
     glm::vec3 lo{0.0f}, hi{0.0f};
+    // Shared by the parts subdivided from alike meshes: which triangles each vertex belongs to, and the
+    // normals of the undamaged shape worked out whole.
+    std::shared_ptr<const DentTopology> topology;
+    bool firstDent = true;  // the normals are still the subdivided ones, not yet worked out
   };
   struct Queued {
     glm::vec3 point, push;
@@ -44,6 +52,8 @@ class CarDents {
   void FindParts(CarController& car);
   // One dent on every part within reach; `work` counts the vertices it handled.
   bool Bend(CarController& car, const Queued& dent, size_t& work);
+  // The normals of the vertices whose triangles the moved vertices belong to.
+  static void RenewNormals(Part& part, Mesh& mesh, const std::vector<uint32_t>& moved, size_t& work);
 
   std::vector<Part> parts_;
   bool partsFound_ = false;

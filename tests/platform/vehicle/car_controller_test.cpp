@@ -260,6 +260,17 @@ TEST_F(VehicleTest, HitsAreBentInTheFrameAndCarsOfOneModelDentAlike) {
   EXPECT_EQ(bodies[0]->mesh()->positions, bodies[1]->mesh()->positions);
   EXPECT_EQ(bodies[0]->mesh()->positions, bodies[2]->mesh()->positions);
   EXPECT_EQ(bodies[0]->mesh()->indices, bodies[2]->mesh()->indices);
+  // A second dent renews only the normals near it; they come out as a whole recalculation makes them.
+  Collision again;
+  again.point = cars[0]->transform().position() + glm::vec3(-0.875f, 0.25f, -1.25f);
+  again.normal = {1, 0, 0};
+  again.impulse = cars[0]->dentThreshold + 20000;
+  cars[0]->OnCollisionEnter(again);
+  world.Frame(1.0 / 60.0);
+  EXPECT_EQ(cars[0]->dents(), 2);
+  Mesh whole(*bodies[0]->mesh());
+  whole.RecalculateNormals();
+  EXPECT_EQ(bodies[0]->mesh()->normals, whole.normals);
 
   hit(cars[0]);
   cars[0]->Repair();
