@@ -1,6 +1,8 @@
 #include "platform/vehicle/car_controller.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -90,9 +92,34 @@ class CarRaycaster : public btVehicleRaycaster {
       auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
       auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
-      btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), cb);
+      const btCollisionShape* shape = object->getCollisionShape();
+      if (shape->isConvex()) TestConvex(fromTrans, toTrans, object, static_cast<const btConvexShape*>(shape), cb);
+      else btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), cb);
     }
+  }
+
+  // A ray against one convex shape (the ground's box, a bare car's), step for step as Bullet's ray test
+  // does it: the convex cast of a point onto the shape. The point is Bullet's sphere of radius 0, whose
+  // support is the origin whatever the direction; this one says so without working out the direction's
+  // length each time the cast asks.
+  struct Point : btSphereShape {
+    Point() : btSphereShape(0) { setMargin(0); }
+    btVector3 localGetSupportingVertex(const btVector3&) const override { return btVector3(0, 0, 0); }
+  };
+  static void TestConvex(const btTransform& fromTrans, const btTransform& toTrans, const btCollisionObject* object,
+                         const btConvexShape* shape, btCollisionWorld::RayResultCallback& cb) {
+    static const Point point;
+    btConvexCast::CastResult result;
+    result.m_fraction = cb.m_closestHitFraction;
+    btVoronoiSimplexSolver simplex;
+    btSubsimplexConvexCast cast(&point, shape, &simplex);
+    const btTransform& at = object->getWorldTransform();
+    if (!cast.calcTimeOfImpact(fromTrans, toTrans, at, at, result)) return;
+    if (result.m_normal.length2() <= btScalar(0.0001) || result.m_fraction >= cb.m_closestHitFraction) return;
+    result.m_normal = fromTrans.getBasis() * result.m_normal;
+    result.m_normal.normalize();
+    btCollisionWorld::LocalRayResult hit(object, nullptr, result.m_normal, result.m_fraction);
+    cb.addSingleResult(hit, true);
   }
 
   btDynamicsWorld& world_;
