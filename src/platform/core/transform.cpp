@@ -156,10 +156,14 @@ glm::quat Transform::LookRotation(const glm::vec3& forward, const glm::vec3& up)
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+  const Transform* p = parent();
+  if (p && (known_ & kMatrix)) return worldMatrix_;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1.0f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (!p) return local;
+  worldMatrix_ = p->localToWorldMatrix() * local;
+  Remember(kMatrix);
+  return worldMatrix_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {

@@ -2,7 +2,7 @@
 // Position, rotation and scale of a scene object, relative to its parent. Axes: Y up, +Z forward, +X right.
 // Euler angles are in degrees and applied Z, then X, then Y (roll, pitch, yaw).
 //
-// The world position, rotation and scale of an object below others are worked out from its ancestors when
+// The world position, rotation, scale and matrix of an object below others are worked out from its ancestors when
 // first asked and remembered until it or an ancestor moves (or it is moved under another parent): the same
 // figures, without walking up the hierarchy for every question.
 #include <cstdint>
@@ -91,7 +91,7 @@ class Transform {
   void ParentChanged() { Forget(); }
 
  private:
-  enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
+  enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
   // After a change of the local pose: the remembered world figures of this object and those below it go.
   void Moved() {
     if (remembered_) Forget();
@@ -108,6 +108,7 @@ class Transform {
   mutable glm::vec3 worldPosition_{0.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
   mutable uint8_t known_ = 0;
   mutable bool remembered_ = false;
 };

@@ -107,6 +107,7 @@ TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
       (void)o->transform().position();
       (void)o->transform().rotation();
       (void)o->transform().lossyScale();
+      (void)o->transform().localToWorldMatrix();
     }
   };
   for (size_t m = 0; m < moves.size(); ++m) {
@@ -119,6 +120,7 @@ TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
       EXPECT_EQ(kept[i]->transform().position(), fresh[i]->transform().position());
       EXPECT_EQ(kept[i]->transform().rotation(), fresh[i]->transform().rotation());
       EXPECT_EQ(kept[i]->transform().lossyScale(), fresh[i]->transform().lossyScale());
+      EXPECT_EQ(kept[i]->transform().localToWorldMatrix(), fresh[i]->transform().localToWorldMatrix());
     }
   }
 }
