@@ -122,6 +122,7 @@ AdServer::AdServer(Options options, LogSink log) : impl_(std::make_unique<Impl>(
   impl_->options = std::move(options);
   impl_->log = std::move(log);
   impl_->server.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { impl_->Serve(q, r); });
+  impl_->server.set_keep_alive_timeout(1);  // a stop waits for idle connections no longer than this
   impl_->server.set_logger([this](const httplib::Request& q, const httplib::Response& r) { impl_->Log(q, r); });
 }
 

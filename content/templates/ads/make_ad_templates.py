@@ -104,11 +104,20 @@ def rewarded():
 def banner():
     root = "Ad Banner"
     return obj(root, [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 50},
-                      {"type": "AdBanner", "picture": f"/{root}/Strip/Picture"}], [
-        obj("Strip", [rect((0.5, 0), (0.5, 0), (0, 0), (320, 50), (0.5, 0)), {"type": "Panel", "color": BAR}], [
-            obj("Picture", [rect((0, 0), (1, 1)), {"type": "RawImage"}, button(root, "Click")]),
-            obj("Ad Badge", [rect((0, 1), (0, 1), (14, -9), (28, 18)), {"type": "Image", "color": GOLD}], [
-                obj("Label", [rect((0, 0), (1, 1)), text("Ad", 12, DARK, True, "MiddleCenter")])]),
+                      {"type": "AdBanner", "picture": f"/{root}/Strip/Picture", "headline": f"/{root}/Strip/Headline",
+                       "callToAction": f"/{root}/Strip/Call To Action/Label"}], [
+        obj("Strip", [rect((0.5, 0), (0.5, 0), (0, 0), (320, 50), (0.5, 0)),
+                      {"type": "Panel", "color": [0.97, 0.97, 0.98, 1]}, button(root, "Click")], [
+            obj("Picture", [rect((0, 0), (0, 1), (25, 0), (44, -6)), {"type": "RawImage", "preserveAspect": True,
+                                                                      "raycastTarget": False}]),
+            obj("Headline", [rect((0, 0), (1, 1), (-10, 0), (-164, 0)),
+                             text("", 18, DARK, True, raycastTarget=False, bestFit=True)]),
+            obj("Call To Action", [rect((1, 0.5), (1, 0.5), (-48, 0), (84, 34)),
+                                   {"type": "Image", "color": GREEN, "raycastTarget": False}], [
+                obj("Label", [rect((0, 0), (1, 1)), text("", 15, WHITE, True, "MiddleCenter")])]),
+            obj("Ad Badge", [rect((0, 1), (0, 1), (12, -8), (24, 16)), {"type": "Image", "color": GOLD,
+                                                                      "raycastTarget": False}], [
+                obj("Label", [rect((0, 0), (1, 1)), text("Ad", 11, DARK, True, "MiddleCenter")])]),
         ]),
     ])
 

@@ -38,6 +38,13 @@ RequestConfiguration MobileAds::GetRequestConfiguration() {
 void MobileAds::SetiOSAppPauseOnBackground(bool pause) { pauseOnBackground = pause; }
 bool MobileAds::iOSAppPauseOnBackground() { return pauseOnBackground; }
 
+std::string ResolveServerAddress(const std::string& address) {
+  if (address.empty() || address[0] != '/') return address;
+  World* w = World::Current();
+  const std::string server = w ? AdsSystem::Of(*w).ChosenServer() : std::string();
+  return server.empty() ? std::string() : server + address;
+}
+
 void MobileAdsEventExecutor::ExecuteInUpdate(std::function<void()> task) {
   if (auto core = AdsSystem::CurrentCore()) core->PostToMain(std::move(task));
 }

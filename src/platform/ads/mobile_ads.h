@@ -13,6 +13,7 @@
 // Each world has its SDK (AdsSystem). Its notifications arrive on a thread of its own, as a real SDK's do:
 // listeners that touch the game move their work to the frame with the executor.
 #include <functional>
+#include <string>
 
 #include "platform/ads/ad_types.h"
 
@@ -28,6 +29,10 @@ class MobileAds {
   static void SetiOSAppPauseOnBackground(bool pause);
   static bool iOSAppPauseOnBackground();
 };
+
+// Where the publisher's records and pictures are: an address that starts with "/" names a file of the
+// ad server the SDK loads from (nothing when none is configured); an absolute address stays as it is.
+std::string ResolveServerAddress(const std::string& address);
 
 // Runs a task on the frame thread at the start of the next frame.
 class MobileAdsEventExecutor {

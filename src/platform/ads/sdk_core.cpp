@@ -165,6 +165,7 @@ const AdSdkSettings* AdsSystem::Settings() {
 }
 
 std::string AdsSystem::ChosenServer() {
+  if (chosen_) return *chosen_;
   std::string server;
   if (serverOverride_) server = *serverOverride_;
   else if (const char* env = std::getenv("RAMBLAST_AD_SERVER"); env && *env) server = env;
@@ -174,6 +175,7 @@ std::string AdsSystem::ChosenServer() {
     log::Error("The ad server '{}' is not an http or https address: the house ads serve instead", server);
     server.clear();
   }
+  chosen_ = server;
   return server;
 }
 
@@ -250,7 +252,7 @@ void AdsSystem::Shutdown() {
 
 REGISTER_SYSTEM("ads", 6, [](rb::World& w, const rb::RunOptions& o) { return std::make_unique<rb::ads::AdsSystem>(w, o); })
 
-REGISTER_ASSET(rb::ads::AdSdkSettings, Field("server", &rb::ads::AdSdkSettings::server),
+REGISTER_BEHAVIOUR_AS(rb::ads::AdSdkSettings, "AdSdkSettings", Field("server", &rb::ads::AdSdkSettings::server),
                Field("houseInventory", &rb::ads::AdSdkSettings::houseInventory),
                Field("interstitialTemplate", &rb::ads::AdSdkSettings::interstitialTemplate),
                Field("rewardedTemplate", &rb::ads::AdSdkSettings::rewardedTemplate),

@@ -98,7 +98,10 @@ class AdsSystem : public WorldSystem {
   std::shared_ptr<SdkCore> core() const { return core_; }
   // Where the ads come from, read when the SDK initialises: this address when set, else the
   // environment's RAMBLAST_AD_SERVER, else the settings file's server, else the house inventory.
-  void SetServer(std::string server) { serverOverride_ = std::move(server); }
+  void SetServer(std::string server) {
+    serverOverride_ = std::move(server);
+    chosen_.reset();
+  }
   std::string ChosenServer();
   std::string HouseRoot();
 
@@ -118,6 +121,7 @@ class AdsSystem : public WorldSystem {
   World& world_;
   std::shared_ptr<SdkCore> core_;
   std::optional<std::string> serverOverride_;
+  std::optional<std::string> chosen_;
   std::shared_ptr<AdSdkSettings> settings_;
   bool settingsRead_ = false;
   Ref<GameObject> fullScreen_;
