@@ -96,6 +96,8 @@ std::optional<CreativeRecord> ParseCreative(std::string_view text, AdFormat form
   }
   if (format == AdFormat::Rewarded) {
     if (r.videoFrames.empty()) return Fail(why, "a rewarded ad needs video.frames"), std::nullopt;
+  } else if (format == AdFormat::Native) {
+    if (r.headline.empty()) return Fail(why, "a native ad needs a headline"), std::nullopt;  // its picture is optional
   } else if (r.image.empty()) {
     return Fail(why, std::string("a ") + FormatName(format) + " ad needs an image"), std::nullopt;
   }

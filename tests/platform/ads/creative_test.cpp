@@ -19,6 +19,8 @@ TEST(Creative, RecordsThatCannotBeShownAreRefused) {
       {AdFormat::Rewarded, R"({"image": "images/a.png"})", "needs video.frames"},
       {AdFormat::Rewarded, R"({"video": {"frames": ["v/1.png"], "fps": 0}})", "video.fps"},
       {AdFormat::Rewarded, R"({"video": {"frames": ["v/1.png"], "seconds": -1}})", "video.seconds"},
+      {AdFormat::Native, R"({"headline": "A"})", ""},
+      {AdFormat::Native, R"({"image": "images/a.png"})", "needs a headline"},
       {AdFormat::Native, R"({"image": "../secrets.png"})", "not a path inside the inventory"},
       {AdFormat::Native, R"({"image": "/etc/passwd"})", "not a path inside the inventory"},
       {AdFormat::Native, R"({"image": "http://elsewhere/a.png"})", "not a path inside the inventory"},
