@@ -21,7 +21,7 @@ rb::Routine ChartboostManager::FetchRecord() {
     co_return;
   }
   auto d = DownloadText(serverlink);
-  co_await rb::WaitUntil([d] { return d->done(); });
+  co_await rb::WaitUntil([&d] { return d->done(); });
   recordDone_ = true;
   if (!d->ok()) {
     rb::log::Warn("{}", d->error());
@@ -51,7 +51,7 @@ rb::Routine ChartboostManager::DownloadPicture() {
   }
   downloading_ = true;
   auto d = ramblast::DownloadPicture(firstChartboostImageFlag ? ChartboostImageLink : ChartboostSecondImageLink);
-  co_await rb::WaitUntil([d] { return d->done(); });
+  co_await rb::WaitUntil([&d] { return d->done(); });
   downloading_ = false;
   if (!d->ok()) {
     rb::log::Line("Download failed: " + d->error());

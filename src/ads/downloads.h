@@ -4,8 +4,11 @@
 // server; with none configured such a download fails at once with a reason.
 //
 //   auto text = DownloadText(ServerUrlForLinks);
-//   co_await rb::WaitUntil([text] { return text->done(); });
+//   co_await rb::WaitUntil([&text] { return text->done(); });
 //   if (!text->ok()) rb::log::Warn("{}", text->error());
+//
+// Capture by reference in a co_await: GCC 12 destroys a closure that is a temporary of the co_await
+// expression twice, so one that holds a shared pointer by value would release it twice.
 #include <atomic>
 #include <memory>
 #include <optional>

@@ -48,7 +48,7 @@ rb::Routine JsonParsing::Links() {
     co_return;
   }
   auto d = DownloadText(ServerUrlForLinks);
-  co_await rb::WaitUntil([d] { return d->done(); });
+  co_await rb::WaitUntil([&d] { return d->done(); });
   std::string why;
   if (!d->ok()) {
     rb::log::Warn("{}", d->error());
@@ -71,7 +71,7 @@ rb::Routine JsonParsing::Names() {
     co_return;
   }
   auto d = DownloadText(ServerUrlForNameAndDescription);
-  co_await rb::WaitUntil([d] { return d->done(); });
+  co_await rb::WaitUntil([&d] { return d->done(); });
   std::string why;
   if (!d->ok()) {
     rb::log::Warn("{}", d->error());
@@ -103,7 +103,7 @@ rb::Routine JsonParsing::Pictures() {
   }
   for (size_t i = 0; i < GameImagesURLs.size(); ++i) {
     auto d = DownloadPicture(GameImagesURLs[i], kPixelsPerUnit);
-    co_await rb::WaitUntil([d] { return d->done(); });
+    co_await rb::WaitUntil([&d] { return d->done(); });
     if (!d->ok()) {
       rb::log::Line("Download failed: " + d->error());  // the tile stays without a picture
       continue;

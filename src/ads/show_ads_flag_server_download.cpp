@@ -29,7 +29,7 @@ rb::Routine ShowAdsFlag_ServerDownload::Download() {
   rb::net::Request request(base + std::to_string(rb::UtcClock::UnixSeconds()), rb::net::BodyKind::Record);
   request.expect100Continue = false;
   auto op = rb::Net().client().Get(request);
-  co_await rb::WaitUntil([op] { return op->done(); });
+  co_await rb::WaitUntil([&op] { return op->done(); });
   const rb::net::Response& r = op->response();
   if (!r.ok) {
     rb::log::Warn("{}", r.error);

@@ -28,6 +28,7 @@ class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.Write("switches.json", R"({"records": []})");
+    dir_.Write("links.json", R"({"Gameurl1": "https://example.org/a", "Gameurl2": "https://example.org/b"})");
     dir_.Write("big.bin", std::string(300 * 1024, 'x'));
     dir_.Write("slow/record.json", R"({"a": "b"})");
     server_ = std::make_unique<AdServerProcess>(dir_.path(), std::vector<std::string>{"--delay", "/slow/=1500"});
@@ -44,6 +45,12 @@ TEST_F(HttpClientTest, FetchesARecordAndIgnoresTheQuery) {
   EXPECT_EQ(op->response().status, 200);
   EXPECT_EQ(op->response().body, R"({"records": []})");
   EXPECT_TRUE(op->response().error.empty());
+}
+
+TEST_F(HttpClientTest, ABodyArrivesWhole) {
+  auto op = Wait(client_.Get({server_->Url("/links.json")}));
+  ASSERT_TRUE(op->response().ok) << op->response().error;
+  EXPECT_EQ(op->response().body, R"({"Gameurl1": "https://example.org/a", "Gameurl2": "https://example.org/b"})");
 }
 
 TEST_F(HttpClientTest, FailuresSayWhat) {
