@@ -134,6 +134,7 @@ void ServerInventory::Fetch(AdFormat format, const std::string& unit, const AdRe
     auto record = ParseCreative(r.body, format, &why);
     if (!record) return done(nullptr, "creative from " + url + ": " + why);
     const auto paths = PicturePaths(*record);
+    if (paths.empty()) return done(Assemble(std::move(*record), {}), {});
     // The pictures come side by side; the last one to arrive assembles the creative.
     struct Gather {
       std::mutex mutex;
