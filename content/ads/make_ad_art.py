@@ -122,6 +122,20 @@ def ad_choices(path):
     c.write(path)
 
 
+def play_icon(path, size=64):
+    """The video sign on rewarded buttons: a white play triangle in a ring."""
+    c = Canvas(size, size)
+    c.circle(size / 2, size / 2, size * 0.47, rgba("ffffff"))
+    c.circle(size / 2, size / 2, size * 0.39, rgba("000000", 0))
+    inner = Canvas(size, size)
+    inner.circle(size / 2, size / 2, size * 0.39, rgba("ffffff"))
+    for i in range(3, len(c.px), 4):  # cut the ring's middle out
+        if inner.px[i]:
+            c.px[i - 3:i + 1] = b"\0\0\0\0"
+    c.polygon([(size * 0.4, size * 0.3), (size * 0.72, size * 0.5), (size * 0.4, size * 0.7)], rgba("ffffff"))
+    c.write(path)
+
+
 def picture(path, w, h, draw, **kw):
     c = Canvas(w, h)
     draw(c, w, h, **kw)
@@ -133,6 +147,8 @@ def main():
     os.makedirs(SERVER + "/images", exist_ok=True)
     os.makedirs(SERVER + "/promo", exist_ok=True)
     ad_choices(HOUSE + "/adchoices.png")
+    os.makedirs("icons", exist_ok=True)
+    play_icon("icons/play.png")
     ad_choices(SERVER + "/images/adchoices.png")
     picture(HOUSE + "/desert_rampage.png", 1280, 570, desert, t=0.0)
     picture(HOUSE + "/frost_convoy.png", 1280, 570, snow)

@@ -1,5 +1,6 @@
 #include "ads/downloads.h"
 
+#include "platform/ads/downloaded_picture.h"
 #include "platform/ads/mobile_ads.h"
 #include "platform/core/log.h"
 #include "platform/net/net_system.h"
@@ -42,12 +43,10 @@ std::shared_ptr<Download> DownloadPicture(const std::string& address, float pixe
       d->error_ = "GET " + d->url_ + ": the picture is empty";
     } else {
       std::string why;
-      auto sprite = rb::ui::Sprite::Decode(r.body.data(), r.body.size(), &why);  // off the frame thread
+      auto sprite = rb::ads::DownloadedSprite(r.body, pixelsPerUnit, &why);  // off the frame thread
       if (!sprite) {
         d->error_ = "GET " + d->url_ + ": " + why;
       } else {
-        sprite->pivot = {0.5f, 0.5f};
-        sprite->pixelsPerUnit = pixelsPerUnit;
         sprite->source = d->url_;
         d->picture_ = std::move(sprite);
       }

@@ -33,7 +33,7 @@ def text(value, size, colour=WHITE, bold=False, align="MiddleLeft", **extra):
 
 
 def button(target, op):
-    return {"type": "Button", "onClick": [{"target": target, "op": op}]}
+    return {"type": "Button", "onClick": [{"target": target if target.startswith("/") else "/" + target, "op": op}]}
 
 
 def badge(root, pos, anchor):
@@ -122,6 +122,123 @@ def banner():
     ])
 
 
+# ---------------------------------------------------------------- the game's own ad pieces
+
+STORE = "https://play.google.com/store/apps/details?id=com.ramblast."
+VIDEO = [0.55, 0.27, 0.86, 1]  # rewarded buttons: one colour everywhere
+
+
+def ad_services():
+    """The facade and the ids container, placed in every scene; the first one lives on across scenes."""
+    return obj("Ads", [
+        {"type": "Varnix_AdMob", "_appId": "house-app", "_bannerID": "house-banner",
+         "_interstitialID": "house-interstitial", "_rewarded_id": "house-rewarded", "nativeAdsID": "house-native",
+         "_bannerSize": 0, "_bannerPosition": 1, "showAdsFlag": True, "showCustomNativeAdsFlag": True,
+         "targetingKeyword": "car games"},
+        {"type": "Data_Container"},
+    ], [obj("Ads Ids", [{"type": "AdsIdsContainerVarnix"}])])
+
+
+def interstitial_placement():
+    # No size of its own: it only shows an interstitial when the panel it sits on comes up.
+    return obj("Interstitial", [rect((0, 0), (0, 0), (0, 0), (0, 0)), {"type": "ShowInterstitialAd"}])
+
+
+def video_icon():
+    """The play sign that marks something a rewarded video pays for (put inside it, at its left)."""
+    return obj("Video Icon", [rect((0, 0.5), (0, 0.5), (26, 0), (40, 40)),
+                              {"type": "Image", "sprite": "ads/icons/play.png", "raycastTarget": False}])
+
+
+def video_button(root, reward, label, size, font=24):
+    """A button that offers a rewarded video for `reward` (the dispatch's identifier)."""
+    return obj(root, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size), {"type": "Image", "color": VIDEO},
+                      {"type": "AdCaller"},
+                      {"type": "Button", "onClick": [{"target": f"/{root}", "op": "ShowRewardedAdWithNo", "arg": reward}]}], [
+        obj("Icon", [rect((0, 0.5), (0, 0.5), (size[1] / 2 + 4, 0), (size[1] - 16, size[1] - 16)),
+                     {"type": "Image", "sprite": "ads/icons/play.png", "raycastTarget": False}]),
+        obj("Label", [rect((0, 0), (1, 1), (size[1] / 2, 0), (-size[1] - 8, 0)),
+                      text(label, font, WHITE, True, "MiddleCenter")]),
+    ])
+
+
+def native_panel():
+    """The pause panel's native ad: picture, headline, body, install button and the ad-choices logo."""
+    root = "Native Ad"
+    p = f"/{root}/Panel"
+    return obj(root, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (340, 400)),
+                      {"type": "Native_AdsController", "mainImage": f"{p}/Picture", "headline": f"{p}/Headline",
+                       "installButton": f"{p}/Install", "text_btn": f"{p}/Install/Label", "adChoice": f"{p}/Ad Choices",
+                       "mainBodyText": f"{p}/Body", "nativePanel": p}], [
+        obj("Panel", [rect((0, 0), (1, 1)), {"type": "Panel", "color": [0.96, 0.96, 0.97, 1]}], [
+            badge(root, (34, -20), (0, 1)),
+            obj("Sponsored", [rect((0, 1), (1, 1), (40, -20), (-100, 24)), text("Sponsored", 16, [0.4, 0.42, 0.48, 1])]),
+            obj("Ad Choices", [rect((1, 1), (1, 1), (-22, -20), (24, 24)), {"type": "RawImage"}]),
+            obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -120), (316, 166)), {"type": "RawImage", "preserveAspect": True}]),
+            obj("Headline", [rect((0, 1), (1, 1), (0, -228), (-28, 36)), text("", 26, DARK, True)]),
+            obj("Body", [rect((0, 1), (1, 1), (0, -284), (-28, 64)), text("", 18, [0.3, 0.32, 0.38, 1], wrap=True)]),
+            obj("Install", [rect((0.5, 0), (0.5, 0), (0, 40), (300, 56)), {"type": "Image", "color": GREEN},
+                            {"type": "Button"}], [
+                obj("Label", [rect((0, 0), (1, 1)), text("", 24, WHITE, True, "MiddleCenter")])]),
+        ]),
+    ], active=True)
+
+
+def promotions():
+    """The menu's promotion data, the full-screen promotion's manager and the ad switch download."""
+    root = "Promotions"
+    tiles = [f"/{root}/Own Strip/Tile {i}" for i in range(1, 6)]
+    return obj(root, [
+        {"type": "ShowAdsFlag_ServerDownload", "serverUrlForLinks": "/switches.json?t="},
+        {"type": "JsonParsing", "ServerUrlForLinks": "/promo/links.json", "ServerUrlForNameAndDescription": "/promo/names.json",
+         "Game1UrlWithoutInternet": STORE + "desertrampage", "Game2UrlWithoutInternet": STORE + "frostconvoy",
+         "Game3UrlWithoutInternet": STORE + "harbourhavoc", "Game4UrlWithoutInternet": STORE + "canyonsprint",
+         "Game5UrlWithoutInternet": STORE + "nightsiege",
+         "GameImagesURLs": [f"/promo/tile{i}.png" for i in range(1, 6)], "GameImageArray": tiles,
+         "IconObject": f"/{root}/Own Strip", "gameNames": ["", "", "", ""], "gameDescriptions": ["", "", "", ""]},
+    ], [obj("Own Strip", [], [obj(f"Tile {i}", [{"type": "Image"}]) for i in range(1, 6)], active=False)])
+
+
+def promo_strip():
+    """The rotating strip: one title at a time in a corner of the menu, with a close button."""
+    root = "Promo Strip"
+    return obj(root, [rect((1, 0), (1, 0), (-110, 150), (170, 210)),
+                      {"type": "CustomNativeAdAutoLoader", "GameImageArray": [f"/{root}/Tiles/Tile {i}" for i in range(1, 6)],
+                       "IconObject": f"/{root}/Tiles", "crossButton": f"/{root}/Close", "label": f"/{root}/Label"}], [
+        obj("Label", [rect((0, 1), (1, 1), (0, -14), (0, 28)), {"type": "Image", "color": [0, 0, 0, 0.55]}], [
+            obj("Text", [rect((0, 0), (1, 1)), text("MORE GAMES", 16, GOLD, True, "MiddleCenter")])], active=False),
+        obj("Tiles", [rect((0, 0), (1, 1), (0, -14), (0, -28))], [
+            obj(f"Tile {i}", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (164, 164)), {"type": "Image", "preserveAspect": True},
+                              {"type": "Button", "onClick": [{"target": f"/{root}", "op": "ShowGame"}]}])
+            for i in range(1, 6)], active=False),
+        obj("Close", [rect((1, 1), (1, 1), (-4, -40), (34, 34)), {"type": "Image", "color": [0, 0, 0, 0.7]},
+                      {"type": "Button", "onClick": [{"target": f"/{root}", "op": "HideIcons"}]}], [
+            obj("Label", [rect((0, 0), (1, 1)), text("\u2715", 18, WHITE, True, "MiddleCenter")])], active=False),
+    ])
+
+
+def fullscreen_promo():
+    """The full-screen promotion: the promoted title's picture with install and close."""
+    root = "Full Screen Promotion"
+    return obj(root, [rect((0, 0), (1, 1)),
+                      {"type": "ChartboostManager", "serverlink": "/promo/fullscreen.json",
+                       "ChartboostImageLink": "/promo/fullscreen1.png", "ChartboostSecondImageLink": "/promo/fullscreen2.png",
+                       "ChartboostImage": f"/{root}/Panel/Picture", "ChartboostBg": f"/{root}/Panel"}], [
+        obj("Panel", [rect((0, 0), (1, 1)), {"type": "Panel", "color": [0.02, 0.025, 0.04, 0.94]}], [
+            obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (1040, 585)), {"type": "RawImage", "preserveAspect": True},
+                            {"type": "Button", "onClick": [{"target": f"/{root}", "op": "GoToPlayStore"}]}]),
+            badge(root, (60, -40), (0, 1)),
+            obj("Install", [rect((0.5, 0), (0.5, 0), (0, 62), (320, 76)), {"type": "Image", "color": GREEN},
+                            {"type": "Button", "onClick": [{"target": f"/{root}", "op": "GoToPlayStore"}]}], [
+                obj("Label", [rect((0, 0), (1, 1)), text("INSTALL FREE", 30, WHITE, True, "MiddleCenter")])]),
+            obj("Close Button", [rect((1, 1), (1, 1), (-44, -44), (64, 64)), {"type": "Image", "color": [0, 0, 0, 0.6]},
+                                 {"type": "Button", "onClick": [{"target": f"/{root}", "op": "CloseChartBoost"}]}], [
+                obj("Label", [rect((0, 0), (1, 1)), text("\u2715", 34, WHITE, True, "MiddleCenter")])]),
+        ], active=False),
+        obj("Trigger", [{"type": "ShowNativeChartboost"}], active=False),
+    ])
+
+
 def write(name, o):
     text_ = json.dumps(o, indent=1, ensure_ascii=False)
     # Short number lists on one line, as the rest of the content writes them.
@@ -133,3 +250,13 @@ def write(name, o):
 write("interstitial.json", interstitial())
 write("rewarded_player.json", rewarded())
 write("banner.json", banner())
+write("ad_services.json", ad_services())
+write("interstitial_placement.json", interstitial_placement())
+write("video_icon.json", video_icon())
+write("skip_level_button.json", video_button("Skip Level Video", 2, "SKIP LEVEL", (300, 64)))
+write("recovery_video_button.json", video_button("Repair Video", 5, "REPAIR", (170, 56)))
+write("free_coins_button.json", video_button("Free Coins Video", 1, "+1000 COINS", (260, 60)))
+write("native_panel.json", native_panel())
+write("promotions.json", promotions())
+write("promo_strip.json", promo_strip())
+write("fullscreen_promo.json", fullscreen_promo())

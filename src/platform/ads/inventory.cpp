@@ -1,5 +1,7 @@
 #include "platform/ads/inventory.h"
 
+#include "platform/ads/downloaded_picture.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -45,7 +47,7 @@ bool ReadSmallFile(const fs::path& p, uintmax_t limit, std::string& out, std::st
 
 ui::SpriteRef Picture(const std::string& bytes, const std::string& source, std::string& why) {
   std::string reason;
-  auto sprite = ui::Sprite::Decode(bytes.data(), bytes.size(), &reason);
+  auto sprite = DownloadedSprite(bytes, 100, &reason);
   if (!sprite) {
     why = "picture '" + source + "': " + reason;
     return nullptr;
