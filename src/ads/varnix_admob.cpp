@@ -173,8 +173,12 @@ std::shared_ptr<rb::ads::RewardedAd> Varnix_AdMob::CreateAndLoadRewardedAd(const
   ad->OnUserEarnedReward += [self](rb::ads::Reward r) {
     OnFrame(self, [r](Varnix_AdMob& f) { f.PayOut(r.amount, r.type); });
   };
-  ad->OnAdClosed += [self] {
-    OnFrame(self, [](Varnix_AdMob&) { rb::log::Line("HandleRewardedAdClosed event received"); });
+  const rb::ads::RewardedAd* raw = ad.get();
+  ad->OnAdClosed += [self, raw] {
+    OnFrame(self, [raw](Varnix_AdMob& f) {
+      rb::log::Line("HandleRewardedAdClosed event received");
+      std::erase_if(f.retiring_, [raw](const auto& a) { return a.get() == raw; });
+    });
   };
   ad->OnAdFailedToLoad += [self](rb::ads::AdError e) {
     OnFrame(self, [e](Varnix_AdMob&) {
@@ -190,9 +194,17 @@ void Varnix_AdMob::PayOut(double amount, const std::string& type) {
   rb::log::Line("HandleRewardedAdRewarded event received for " + AmountText(amount) + " " + type);
 }
 
+// A slot's old ad goes; one that is still on the screen stays until it has closed, so its close is heard.
+void Varnix_AdMob::Replace(std::shared_ptr<rb::ads::RewardedAd>& slot) {
+  if (!slot) return;
+  if (slot->IsShowing()) retiring_.push_back(slot);
+  else slot->Destroy();
+  slot.reset();
+}
+
 void Varnix_AdMob::RequestAndLoadMainMenuRewardedAd() {
   try {
-    if (mainMenuRewardedAd) mainMenuRewardedAd->Destroy();
+    Replace(mainMenuRewardedAd);
     mainMenuRewardedAd = CreateAndLoadRewardedAd(_rewarded_id);
     rb::Ref<Varnix_AdMob> self(this);
     mainMenuRewardedAd->OnAdFailedToLoad += [self](rb::ads::AdError) {
@@ -208,7 +220,7 @@ void Varnix_AdMob::RequestAndLoadMainMenuRewardedAd() {
 
 void Varnix_AdMob::RequestAndLoadGamePlayRewardedAd() {
   try {
-    if (gamePlayRewardedAd) gamePlayRewardedAd->Destroy();
+    Replace(gamePlayRewardedAd);
     gamePlayRewardedAd = CreateAndLoadRewardedAd(_rewarded_id);
     rb::Ref<Varnix_AdMob> self(this);
     gamePlayRewardedAd->OnAdFailedToLoad += [self](rb::ads::AdError) {

@@ -16,6 +16,7 @@
 //   showAdsFlag, showCustomNativeAdsFlag, nativeAdsID (public fields)
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/ad_types.h"
 #include "platform/core/behaviour.h"
@@ -105,7 +106,11 @@ class Varnix_AdMob : public rb::Behaviour, public rb::Singleton<Varnix_AdMob> {
   void PayOut(double amount, const std::string& type);
   void ReloadCheck();
 
+  void Replace(std::shared_ptr<rb::ads::RewardedAd>& slot);
+
   bool consentSent_ = false;
+  // Rewarded ads replaced while still on the screen: kept until they report their close.
+  std::vector<std::shared_ptr<rb::ads::RewardedAd>> retiring_;
 };
 
 }  // namespace ramblast

@@ -48,8 +48,9 @@ def close_button(root):
         obj("Label", [rect((0, 0), (1, 1)), text("\u2715", 34, WHITE, True, "MiddleCenter")])], active=False)
 
 
-def info_bar(root, height):
-    return obj("Info Bar", [rect((0, 0), (1, 0), (0, height / 2), (0, height)), {"type": "Panel", "color": BAR}], [
+def info_bar(root, height, alpha=1.0):
+    return obj("Info Bar", [rect((0, 0), (1, 0), (0, height / 2), (0, height)),
+                            {"type": "Panel", "color": BAR[:3] + [alpha]}], [
         badge(root, (48, -26), (0, 1)),
         obj("Headline", [rect((0, 1), (1, 1), (-170, -64), (-380, 44)), text("", 32, WHITE, True)]),
         obj("Body", [rect((0, 1), (1, 1), (-170, -106), (-380, 36)), text("", 21, GREY, wrap=True)]),
@@ -89,14 +90,15 @@ def rewarded():
     return obj(root, [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 100},
                       overlay_fields(root, 0, True)], [
         obj("Backdrop", [rect((0, 0), (1, 1)), {"type": "Panel", "color": [0, 0, 0, 1]}]),
-        obj("Picture", [rect((0, 0), (1, 1), (0, bar / 2), (0, -bar)), {"type": "RawImage", "preserveAspect": True}]),
+        # The video fills the screen; the bar lies over its foot, as a player's controls do.
+        obj("Picture", [rect((0, 0), (1, 1)), {"type": "RawImage", "preserveAspect": True}]),
         obj("Progress", [rect((0, 0), (1, 0), (0, bar + 4), (0, 8)), {"type": "Image", "color": [1, 1, 1, 0.25]}], [
             obj("Fill", [rect((0, 0), (1, 1)), {"type": "Image", "color": GOLD, "fillMethod": "Horizontal",
                                                 "fillOrigin": 0, "fillAmount": 0}])]),
         obj("Countdown", [rect((0, 1), (0, 1), (150, -44), (250, 52)), {"type": "Image", "color": [0, 0, 0, 0.6]}], [
             obj("Label", [rect((0, 0), (1, 1)), text("Reward in 15 s", 24, WHITE, True, "MiddleCenter")])]),
         obj("Logo", [rect((1, 1), (1, 1), (-110, -28), (28, 28)), {"type": "RawImage"}]),
-        info_bar(root, bar),
+        info_bar(root, bar, 0.82),
         close_button(root),
     ])
 

@@ -45,6 +45,11 @@ bool FullScreenAd::IsLoaded() const {
   return shared_->status == Status::Loaded;
 }
 
+bool FullScreenAd::IsShowing() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->status == Status::Showing;
+}
+
 void FullScreenAd::Show() {
   auto core = core_.lock();
   World* world = World::Current();

@@ -25,6 +25,7 @@ class FullScreenAd {
   const std::string& adUnitId() const { return unitId_; }
   void LoadAd(const AdRequest& request);
   bool IsLoaded() const;
+  bool IsShowing() const;  // on the screen now
   // Shows a loaded ad (on the frame thread); does nothing, with a log line, when none is loaded.
   void Show();
   // Drops the ad: no notification of it arrives after this.
