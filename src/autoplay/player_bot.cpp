@@ -54,11 +54,12 @@ bool Shown(const rb::Ref<rb::GameObject>& o) { return o && o->activeInHierarchy(
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
 
-PlayerBot::PlayerBot(rb::World& world) : world_(world) {}
+PlayerBot::PlayerBot(rb::World& world) : world_(world), menu_(world) {}
 
 double PlayerBot::RealNow() const { return world_.time().realtimeSinceStartup(); }
 
 void PlayerBot::SceneChanged(rb::Scene&) {
+  menu_.Reset();
   goal_ = Goal::None;
   target_.reset();
   marker_.reset();
@@ -106,9 +107,7 @@ void PlayerBot::Send(GameObjectsContainer& registry, const std::string& op) {
 }
 
 void PlayerBot::PlayMainMenu() {
-  // The menu's start button loads the level; the level is built from the stored choices.
-  if (panelSeen_ < 0) panelSeen_ = RealNow();
-  if (RealNow() - panelSeen_ >= kPanelReadTime) Press("LoadScene");
+  if (menu_.Step(RealNow())) ++buttonsPressed_;
 }
 
 // Panels that wait for the player: the result, the recovery offer, the respawn offer, the pause and

@@ -1,7 +1,7 @@
 #pragma once
 // The player bot of `--autoplay`: plays a level to its end with no human at the controls.
 //
-// In "MainMenu" it presses the button that starts the level. In "GamePlay" it takes the wheel of the
+// In "MainMenu" it goes through the real panels to a level (see MenuRoute). In "GamePlay" it takes the wheel of the
 // player's car (the human's driving controls are switched off and an AI driver on the car writes its
 // control record along the navigation mesh) and chooses where to go every half second: a health pickup when
 // badly hurt, an ammunition pickup when out of both bullets and missiles, otherwise the nearest live enemy,
@@ -16,6 +16,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "autoplay/menu_route.h"
 #include "platform/core/object.h"
 #include "platform/core/system.h"
 
@@ -68,6 +69,7 @@ class PlayerBot : public rb::WorldSystem {
   double RealNow() const;
 
   rb::World& world_;
+  MenuRoute menu_;
   Goal goal_ = Goal::None;
   rb::Ref<rb::GameObject> target_;
   rb::Ref<rb::GameObject> marker_;

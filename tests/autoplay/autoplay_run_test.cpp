@@ -1,10 +1,12 @@
 // Whole-game runs of the built executable with the bot at the controls: every kind of level is played to
-// a result with no human, and a player who stands still and declines every recovery offer loses.
+// a win with no human (on a pinned seed), and a player who stands still and declines every recovery offer
+// loses.
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "e2e/run_game.h"
+#include "support/error_lines.h"
 
 namespace rb::e2e {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 struct Choice {
   const char* name;
   int mode, environment, level;
+  int seed;  // the bot's run is the same for the same seed: one it wins where the level can be won
 };
 
 void Store(const std::string& dataDir, const Choice& c) {
@@ -31,7 +34,7 @@ TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
   const std::string data = TempDir(std::string("autoplay_") + c.name);
   Store(data, c);
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
-                       "--data-dir", data});
+                       "--seed", std::to_string(c.seed), "--data-dir", data});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json s = r.Summary();
   ASSERT_TRUE(s.is_object()) << r.out;
@@ -41,14 +44,14 @@ TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
   ASSERT_FALSE(s["target"].is_null()) << "no level was built";
   const bool won = s["won"].get<bool>(), failed = s["failed"].get<bool>();
   EXPECT_TRUE(won != failed) << s.dump();
-  if (won) {
-    EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>());
-  }
+  EXPECT_TRUE(won) << "the bot wins this level with this seed: " << s.dump();
+  EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>()) << s.dump();
   EXPECT_LT(s["sim_seconds"].get<double>(), 900.0) << "ran out of time without a result";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRun, ::testing::Values(
-    Choice{"FirstArcadeLevel", 0, 0, 0}, Choice{"ArcadeWithTheBoss", 0, 2, 0}, Choice{"Survival", 1, 0, 0}),
+    // (With seed 1 the bot loses the survival level at 7 of 10 kills: a loss is a real outcome there.)
+    Choice{"FirstArcadeLevel", 0, 0, 0, 1}, Choice{"ArcadeWithTheBoss", 0, 2, 0, 1}, Choice{"Survival", 1, 0, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What `prefs get` prints for a key, or "" when it was never written.
@@ -90,6 +93,7 @@ TEST(AutoplayReplay, SameSeedSameResult) {
 }
 
 TEST(IdlePlayer, StandingStillAndDecliningEveryOfferLosesTheLevel) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const std::string data = TempDir("idle");
   const std::string script = data + "/decline.json";
   {

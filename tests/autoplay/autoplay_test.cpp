@@ -19,6 +19,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/car_user_control.h"
 #include "platform/weapons/damage.h"
+#include "support/error_lines.h"
 
 namespace ramblast::test {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(AutoplayTest, UsesAStoredKitThenDeclinesTheRecoveryOffer) {
 }
 
 TEST_F(AutoplayTest, DecliningBelowZeroLosesThenTheBotPressesRetry) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   StartLevel();
   Seconds(1);
   PlayerPrefsHandler::SetHealthCount(0);
@@ -126,9 +128,16 @@ TEST_F(AutoplayTest, PressesTheRespawnButtonWhenOffered) {
   EXPECT_EQ(bot_->buttonsPressed(), pressed + 1);
 }
 
-TEST_F(AutoplayTest, StartsTheLevelFromTheMainMenu) {
+// Through the real panels: a vehicle never bought and a locked mode, stored earlier, are browsed past and
+// chosen anew, and the level starts with an owned vehicle in arcade mode.
+TEST_F(AutoplayTest, StartsTheLevelFromTheMainMenuThroughItsPanels) {
+  PlayerPrefsHandler::SetPlayerSelected(1);
+  PlayerPrefsHandler::SetSelectedMode(1);
   world_->LoadSceneNow("MainMenu");
   ASSERT_TRUE(RunUntil([&] { return world_->activeSceneName() == "GamePlay"; }, 20));
+  EXPECT_EQ(PlayerPrefsHandler::SelectedMode(), 0);
+  EXPECT_EQ(PlayerPrefsHandler::PlayerSelected(), 0);  // browsed on to the free vehicle
+  ASSERT_TRUE(RunUntil([&] { return player() != nullptr; }, 5));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -131,6 +132,7 @@ struct ResultCase {
 };
 
 TEST_F(HudLayout, AResultPanelClearsThePlayScreenAndItsButtonsArePressable) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const ResultCase cases[] = {
       {0, true, "/Canvas/Captions/Survived", "LEVEL COMPLETE", "/Canvas/Win Panel",
        {"Main Menu Button", "Retry Button", "Next Button"}},

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/weapons/damage.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -306,6 +307,7 @@ TEST_F(RecoveryOffer, AKitUsedUnderTheOfferClosesIt) {
 }
 
 TEST_F(RecoveryOffer, ADeathUnderTheOfferLeavesTheGameOverButtonsClickable) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   Open(0);
   EXPECT_FALSE(Shown("/Canvas/Recover Health Panel/Use Kit Button"));
   auto* damage = GameObjectsContainer::Instance()->Player_Damage_Component();
@@ -337,6 +339,7 @@ struct BadStore {
   const char* name;
   Choice choice;
   bool playable;  // falls back to something the player can play
+  const char* errorLine;  // what the game logs about the bad value
 };
 
 void PrintTo(const BadStore& c, std::ostream* os) { *os << c.name; }
@@ -345,6 +348,7 @@ class BadStoredChoice : public PersonPlay, public ::testing::WithParamInterface<
 
 TEST_P(BadStoredChoice, NeverLeavesThePlayerInAnEmptyWorld) {
   const BadStore& c = GetParam();
+  rb::test::ExpectErrorLine(c.errorLine);
   NewGameWorld();
   StartLevel(c.choice);
   Frames(2);
@@ -364,13 +368,15 @@ TEST_P(BadStoredChoice, NeverLeavesThePlayerInAnEmptyWorld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, BadStoredChoice,
-                         ::testing::Values(BadStore{"Mode99", {99, 0, 0, 0}, false},
-                                           BadStore{"Environment7", {0, 7, 0, 0}, false},
-                                           BadStore{"Level50", {0, 0, 50, 0}, true},
-                                           BadStore{"Vehicle99", {0, 0, 0, 99}, true}),
+                         ::testing::Values(
+                             BadStore{"Mode99", {99, 0, 0, 0}, false, "The saved game mode (99) does not exist."},
+                             BadStore{"Environment7", {0, 7, 0, 0}, false, "The saved environment (7) does not exist."},
+                             BadStore{"Level50", {0, 0, 50, 0}, true, "the saved level 50 of environment 0 does not exist"},
+                             BadStore{"Vehicle99", {0, 0, 0, 99}, true, "no player vehicle 99; driving vehicle 0 instead"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(PersonPlay, TheCannotPlayPanelsButtonGoesToTheMenuAtOnce) {
+  rb::test::ExpectErrorLine("The saved game mode (99) does not exist.");
   NewGameWorld();
   StartLevel({99, 0, 0, 0});
   Frames(2);
