@@ -63,7 +63,8 @@ def snow(c, w, h, t=0.0):
     c.polygon([(0, h * 0.76), (w, h * 0.73), (w, h * 0.9), (0, h * 0.94)], rgba("5c6b80"))
     for i in range(5):  # lamp posts with warm light pools
         lx = w * (0.08 + i * 0.22)
-        c.circle(lx, h * 0.74, h * 0.09, rgba("ff9d3a", 50))
+        c.polygon([(lx + math.cos(a) * w * 0.07, h * 0.78 + math.sin(a) * h * 0.025)  # a warm pool on the road
+                   for a in [2 * math.pi * k / 32 for k in range(32)]], rgba("ffb45a", 60))
         c.rect(lx - 3, h * 0.45, lx + 3, h * 0.74, rgba("20242c"))
         c.circle(lx, h * 0.45, h * 0.018, rgba("ffc36b"))
         c.circle(lx, h * 0.45, h * 0.05, rgba("ffb050", 70))

@@ -358,6 +358,11 @@ def main_menu():
         link("Rate Button", "RATE US", 94, calls((MENU, "PlayButtonClickSound")),
              [{"type": "RateUsButtonHandler", "storeHost": "https://play.google.com"}]),
         link("Privacy Button", "PRIVACY", 40, calls((MENU, "PrivacyPolicyButtonClicked"))),
+        # The ads of the menu: free coins for a video, the rotating promotion strip above the quit button, and
+        # the full-screen promotion offered whenever the main menu comes up again.
+        obj("Free Coins Video", template="templates/ads/free_coins_button.json", position=[340, -200, 0]),
+        obj("Promo Strip", template="templates/ads/promo_strip.json", position=[0, 180, 0]),
+        obj("Promotion Trigger", [{"type": "ShowNativeChartboost"}]),
     ])
 
 
@@ -563,7 +568,7 @@ def canvas():
                            "menuNavigation": True}], [
         main_menu(), mode_selection(), environment_selection(), level_selection(), settings(), privacy(),
         quit_panel(), store(),
-    ] + reward_shells() + [loading()])
+    ] + reward_shells() + [obj("Full Screen Promotion", template="templates/ads/fullscreen_promo.json"), loading()])
 
 
 def controllers():
@@ -602,7 +607,10 @@ def save_notice():
 
 
 def scene():
-    return {"objects": [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers()}
+    # The ads first: the menu's promotion strip asks the ad facade for its switch as the scene starts.
+    ads = [obj("Ads", template="templates/ads/ad_services.json"),
+           obj("Promotions", template="templates/ads/promotions.json")]
+    return {"objects": ads + [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers()}
 
 
 # ---------------------------------------------------------------- writing: one object per line, as people read it

@@ -41,7 +41,14 @@ void PromotionTiles::CopyLinksAndPictures() {
 void CustomNativeAdAutoLoader::OnEnable() {
   CopyLinksAndPictures();
   Varnix_AdMob* facade = Varnix_AdMob::Instance();
-  if (facade && facade->showCustomNativeAdsFlag) showIcons();
+  if (!facade || !facade->showCustomNativeAdsFlag) return;
+  if (AdsNetwork::Answered()) showIcons();
+  else StartRoutine(ShowWhenAnswered());
+}
+
+rb::Routine CustomNativeAdAutoLoader::ShowWhenAnswered() {
+  co_await rb::WaitUntil(AdsNetwork::Answered);
+  showIcons();
 }
 
 void CustomNativeAdAutoLoader::OnDisable() {
@@ -99,8 +106,14 @@ void CustomNativeAdvanceAdAutoLoader::Refresh() {
 
 void CustomNativeAdvanceAdAutoLoader::OnEnable() {
   Refresh();
-  showIcons();
+  if (AdsNetwork::Answered()) showIcons();
+  else StartRoutine(ShowWhenAnswered());
   Invoke("CheckCompleteness", 1);
+}
+
+rb::Routine CustomNativeAdvanceAdAutoLoader::ShowWhenAnswered() {
+  co_await rb::WaitUntil(AdsNetwork::Answered);
+  showIcons();
 }
 
 void CustomNativeAdvanceAdAutoLoader::OnDisable() {

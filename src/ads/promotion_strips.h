@@ -10,12 +10,14 @@
 // CustomNativeAdvanceAdAutoLoader shows every tile that has a picture at once, with names and
 // descriptions, and copies the data again each second until tiles 1-4 of JsonParsing all have pictures.
 //
-// Both show themselves only with the network reachable, and hide when deactivated.
+// Both show themselves only with the network reachable, and hide when deactivated. Activated before the
+// first reachability answer is in (the menu at start), they wait for it rather than take it for a no.
 #include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/ui/graphic.h"
 
 namespace ramblast {
@@ -58,6 +60,7 @@ class CustomNativeAdAutoLoader : public PromotionTiles {
   int tileOnDisplay() const { return onDisplay_; }  // 1-5, 0 before the first
 
  private:
+  rb::Routine ShowWhenAnswered();
   void Step(int n);
   void ShowStrip(bool shown);
   int onDisplay_ = 0;
@@ -76,6 +79,7 @@ class CustomNativeAdvanceAdAutoLoader : public PromotionTiles {
   void CheckCompleteness();
 
  private:
+  rb::Routine ShowWhenAnswered();
   void Refresh();
 };
 

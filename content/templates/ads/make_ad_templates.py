@@ -227,7 +227,8 @@ def fullscreen_promo():
                        "ChartboostImageLink": "/promo/fullscreen1.png", "ChartboostSecondImageLink": "/promo/fullscreen2.png",
                        "ChartboostImage": f"/{root}/Panel/Picture", "ChartboostBg": f"/{root}/Panel"}], [
         obj("Panel", [rect((0, 0), (1, 1)), {"type": "Panel", "color": [0.02, 0.025, 0.04, 0.94]}], [
-            obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (1040, 585)), {"type": "RawImage", "preserveAspect": True},
+            # Below the banner's strip at the top, above the install button.
+            obj("Picture", [rect((0.5, 0.5), (0.5, 0.5), (0, 14), (940, 528)), {"type": "RawImage", "preserveAspect": True},
                             {"type": "Button", "onClick": [{"target": f"/{root}", "op": "GoToPlayStore"}]}]),
             badge(root, (60, -40), (0, 1)),
             obj("Install", [rect((0.5, 0), (0.5, 0), (0, 62), (320, 76)), {"type": "Image", "color": GREEN},
@@ -237,7 +238,6 @@ def fullscreen_promo():
                                  {"type": "Button", "onClick": [{"target": f"/{root}", "op": "CloseChartBoost"}]}], [
                 obj("Label", [rect((0, 0), (1, 1)), text("\u2715", 34, WHITE, True, "MiddleCenter")])]),
         ], active=False),
-        obj("Trigger", [{"type": "ShowNativeChartboost"}], active=False),
     ])
 
 
