@@ -1,6 +1,8 @@
 // The promotion records and the ad creatives on any text.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "ads/promotion_records.h"
@@ -20,9 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       rb::ads::AdFormat::Native}) {
     auto creative = rb::ads::ParseCreative(text, format, &why);
     if (creative) {
-      // Every picture path stays inside the inventory.
+      // Every picture path stays inside the inventory: relative, with no ".." step.
+      auto inside = [](const std::string& p) {
+        if (p.empty() || p[0] == '/') return false;
+        for (size_t start = 0; start <= p.size();) {
+          const size_t end = std::min(p.find('/', start), p.size());
+          if (p.compare(start, end - start, "..") == 0) return false;
+          start = end + 1;
+        }
+        return true;
+      };
       for (const auto& p : creative->videoFrames)
-        if (p.empty() || p[0] == '/' || p.find("..") != std::string::npos) std::abort();
+        if (!inside(p)) std::abort();
+      if (!creative->image.empty() && !inside(creative->image)) std::abort();
     }
     check(creative.has_value());
   }

@@ -13,6 +13,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/ui/ui_system.h"
 #include "resources/health_recovery_pannel.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -84,6 +85,7 @@ TEST_F(RewardsInGame, AVideoOnTheWinPanelDoublesTheReward) {
 
 TEST_F(RewardsInGame, AVideoOnTheGameOverPanelSkipsTheLevel) {
   Start({0, 0, 0, 0});
+  rb::test::ExpectErrorLine("Level Fail Called");  // the fail flow's own log line
   GameController::Instance()->LevelFail();
   ASSERT_TRUE(Until([&] { return Find("/Canvas/Game Over Arcade/Skip Level Video")->activeInHierarchy(); }));
   CloseTheInterstitial();

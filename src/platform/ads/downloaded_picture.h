@@ -1,8 +1,8 @@
 #pragma once
 // Pictures that arrive from outside (ad creatives, promotion tiles): only PNG and JPEG, told by their first
-// bytes, are handed to the decoder, within the renderer's size limits. Other formats the decoder knows
-// (SVG among them) are refused before they are parsed: they are not what an ad server sends, and a
-// malformed one can cost the decoder memory it never gives back.
+// bytes, within the renderer's size limits. Other formats (SVG among them) are refused before they are
+// parsed: they are not what an ad server sends, and the general picture decoder, which guesses a format from
+// the content, leaks memory on a malformed SVG.
 #include <cstdint>
 #include <optional>
 #include <span>
