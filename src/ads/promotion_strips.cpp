@@ -4,6 +4,7 @@
 #include "ads/downloads.h"
 #include "ads/json_parsing.h"
 #include "ads/varnix_admob.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace ramblast {
@@ -90,7 +91,10 @@ void CustomNativeAdAutoLoader::Step(int n) {
   if (n == 5) CopyLinksAndPictures();
 }
 
-void CustomNativeAdAutoLoader::ShowGame() { OpenLink(GenaricURL); }
+void CustomNativeAdAutoLoader::ShowGame() {
+  rb::log::Line("GenaricURL" + GenaricURL);
+  OpenLink(GenaricURL);
+}
 
 // ---------------------------------------------------------------- all tiles at once
 
