@@ -22,7 +22,7 @@ bool Overlap(const rb::ui::Rect& a, const rb::ui::Rect& b) {
 class BannerLayout : public LevelTest {};
 
 TEST_F(BannerLayout, TheBannerCoversNoneOfTheHudAndNoDrivingControl) {
-  NewGameWorld();
+  NewGameWorld(/*headless=*/true, /*offline=*/false);
   rb::ads::AdsSystem::Of(world()).SetServer("");  // the house ads
   StartLevel({3, 0, 0, 0});                        // coins mode: the top bar's fullest
   rb::ads::AdBanner* banner = nullptr;
@@ -32,6 +32,8 @@ TEST_F(BannerLayout, TheBannerCoversNoneOfTheHudAndNoDrivingControl) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_NE(banner, nullptr);
+  for (int i = 0; i < 1200 && !Find("/Canvas/Vehicle Controls")->activeInHierarchy(); ++i) Frames(1);  // after the intro
+  ASSERT_TRUE(Find("/Canvas/Vehicle Controls")->activeInHierarchy());
   auto& ui = *rb::ui::UiSystem::Of(world());
   for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1920, 1080}, {2340, 1080}, {2400, 1080}, {800, 450}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);

@@ -33,7 +33,7 @@ class RewardsInGame : public LevelTest {
     return true;
   }
   void Start(const Choice& c) {
-    NewGameWorld();
+    NewGameWorld(/*headless=*/true, /*offline=*/false);
     rb::ads::AdsSystem::Of(world()).SetServer("");
     StartLevel(c);
     ASSERT_TRUE(Until([] {
@@ -105,20 +105,20 @@ TEST_F(RewardsInGame, AVideoOnTheRecoveryOfferRepairsTheVehicle) {
 
 TEST_F(RewardsInGame, AVideoClosedEarlyPaysNothing) {
   Start({0, 0, 0, 0});
-  Tap("/Canvas/Hud/Top Bar/Pause Button");
+  rb::GameObject* offer = Find("/Canvas/Recover Health Panel");
+  offer->SetActive(true);
   Frames(2);
-  const int before = Coins();
-  Tap("/Canvas/Pause Panel/Free Coins Video");
+  const int kits = PlayerPrefsHandler::HealthCount();
+  Tap("/Canvas/Recover Health Panel/Repair Video");
   ASSERT_NE(Overlay(), nullptr);
-  Frames(300);
+  Frames(300);  // five seconds of the fifteen
   Tap("/Ad Rewarded/Close Button");
+  ASSERT_TRUE(Until([&] { return Overlay() == nullptr; }));
   Frames(30);
-  EXPECT_EQ(Coins(), before);
-  Tap("/Canvas/Pause Panel/Free Coins Video");  // the other slot serves the next request
-  ASSERT_NE(Overlay(), nullptr);
-  ASSERT_TRUE(Until([&] { return Overlay()->earned(); }));
-  Tap("/Ad Rewarded/Close Button");
-  ASSERT_TRUE(Until([&] { return Coins() == before + 1000; }));
+  EXPECT_TRUE(offer->activeSelf());  // no repair: the offer still waits
+  EXPECT_EQ(PlayerPrefsHandler::HealthCount(), kits);
+  WatchFor("/Canvas/Recover Health Panel/Repair Video");  // the other slot serves the next request
+  ASSERT_TRUE(Until([&] { return !offer->activeSelf(); }));
 }
 
 }  // namespace

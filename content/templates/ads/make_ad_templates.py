@@ -152,9 +152,9 @@ def video_icon():
                               {"type": "Image", "sprite": "ads/icons/play.png", "raycastTarget": False}])
 
 
-def video_button(root, reward, label, size, font=24):
+def video_button(root, reward, label, size, font=24, anchor=(0.5, 0.5), pos=(0, 0)):
     """A button that offers a rewarded video for `reward` (the dispatch's identifier)."""
-    return obj(root, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size), {"type": "Image", "color": VIDEO},
+    return obj(root, [rect(anchor, anchor, pos, size, anchor), {"type": "Image", "color": VIDEO},
                       {"type": "AdCaller"},
                       {"type": "Button", "onClick": [{"target": f"/{root}", "op": "ShowRewardedAdWithNo", "arg": reward}]}], [
         obj("Icon", [rect((0, 0.5), (0, 0.5), (size[1] / 2 + 4, 0), (size[1] - 16, size[1] - 16)),
@@ -257,7 +257,9 @@ write("interstitial_placement.json", interstitial_placement())
 write("video_icon.json", video_icon())
 write("skip_level_button.json", video_button("Skip Level Video", 2, "SKIP LEVEL", (300, 64)))
 write("recovery_video_button.json", video_button("Repair Video", 5, "REPAIR", (170, 56)))
-write("free_coins_button.json", video_button("Free Coins Video", 1, "+1000 COINS", (260, 60)))
+# The menu's, under the coin balance in the top right corner.
+write("free_coins_button.json", video_button("Free Coins Video", 1, "+1000 COINS", (260, 56), anchor=(1, 1),
+                                             pos=(-40, -112)))
 write("native_panel.json", native_panel())
 write("promotions.json", promotions())
 write("promo_strip.json", promo_strip())
