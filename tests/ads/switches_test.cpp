@@ -128,12 +128,13 @@ TEST_F(SwitchDownloadTest, TheAddressEndsWithTheFullUnixTime) {
   rb::UtcClock::ScopedFixed at(4102444800);  // 2100-01-01, past what 32 bits hold
   const std::string body = File({});
   Run(&body);
-  std::vector<std::string> log;
+  std::string line;  // the facade's ad requests go to the same server: look for the switch file's
   ASSERT_TRUE(Until([&] {
-    log = server_->LoggedRequests();
-    return !log.empty();
+    for (const auto& l : server_->LoggedRequests())
+      if (l.rfind("GET /switches.json", 0) == 0) line = l;
+    return !line.empty();
   }));
-  EXPECT_NE(log.back().find("GET /switches.json [t=4102444800]"), std::string::npos) << log.back();
+  EXPECT_NE(line.find("GET /switches.json [t=4102444800]"), std::string::npos) << line;
 }
 
 TEST_F(SwitchDownloadTest, OfflineNothingIsAsked) {
