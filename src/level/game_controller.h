@@ -76,6 +76,9 @@ class GameController : public rb::Behaviour, public rb::Singleton<GameController
  private:
   void Bootstrap();
   void FallBackToAPlayableLevel(int env, int levelCount);
+  // Raises the stored environment's unlocked count when the stored level is the newest one and the list
+  // has a level after it; true when it rose.
+  bool UnlockNextLevel();
   void CannotPlay(const std::string& reason);
   rb::Routine BackToMenuAfterAWhile();
   rb::Routine CutSceneRoutine(int sceneNo);

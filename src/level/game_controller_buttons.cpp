@@ -71,9 +71,23 @@ void GameController::NextButtonPressed() {
 
 // Unlocks the next level only when skipping the newest one, and counts no completed level.
 void GameController::LevelSkip() {
-  if (PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1)
-    PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnv(PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() + 1);
+  UnlockNextLevel();
   NextButtonPressed();
+}
+
+// The newest level of an environment whose list ends there stays the newest: the unlocked count never
+// points past the list (the level panel and the next button agree with it). That win completes nothing new
+// either, so "LevelsCompleted" only counts wins that opened a level.
+bool GameController::UnlockNextLevel() {
+  const int env = PlayerPrefsHandler::SelectedEnvironment();
+  const int unlocked = PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env);
+  if (unlocked != PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) return false;
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
+  if (const auto* levels = prefabs ? prefabs->LevelsOfEnvironment(env) : nullptr)
+    if (unlocked >= static_cast<int>(levels->size())) return false;
+  PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, unlocked + 1);
+  return true;
 }
 
 // Straight to the menu: the loading panel shows, but not its progress.
