@@ -59,6 +59,9 @@ SHADOW = 10                          # the soft shadow under cards and buttons
 MENU = "/Menu Controller"
 SUB = "/Sub Manager"
 SHOWROOM = "/Showroom"
+ACHIEVEMENTS = "/Canvas/Achievements"
+STORE_OFFERS = "/Canvas/Store/Box/Offers/Watch Video Offers"
+PROGRESS = "/Achievement Progress"
 
 
 def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
@@ -275,6 +278,7 @@ def showroom():
         "raceFillBar": c + "/Stats/Race/Fill", "brakeFillBar": c + "/Stats/Brake/Fill",
         "handlingFillBar": c + "/Stats/Handling/Fill", "PlanMask": SHOWROOM + "/Stage/Turntable/Vehicles",
         "vehicleNameText": c + "/Name",
+        "onPurchased": calls((PROGRESS, "AddProgress", "New Wheels")),
     }
 
     def bar(name, y):
@@ -346,9 +350,12 @@ def main_menu():
         coins_box("Coins", live=True),
         button("Play Button", rect((0, 160), (340, 96), (0.5, 0)), "PLAY", calls((MENU, "PlayButtonClick")), GREEN, 40,
                first=True),
-        button("Modes Button", rect((-250, 62), (220, 64), (0.5, 0)), "MODES", calls((MENU, "ModeSelectionButtonClick"))),
-        button("Store Button", rect((0, 62), (220, 64), (0.5, 0)), "STORE", calls((MENU, "StoreOpen")), BLUE),
-        button("Settings Button", rect((250, 62), (220, 64), (0.5, 0)), "SETTINGS", calls((MENU, "SettingsButtonClicked"))),
+        # Four in a row between the links on the left and the quit button on the right.
+        button("Modes Button", rect((-300, 62), (190, 64), (0.5, 0)), "MODES", calls((MENU, "ModeSelectionButtonClick"))),
+        button("Store Button", rect((-100, 62), (190, 64), (0.5, 0)), "STORE", calls((MENU, "StoreOpen")), BLUE),
+        button("Achievements Button", rect((100, 62), (190, 64), (0.5, 0)), "ACHIEVEMENTS",
+               calls((ACHIEVEMENTS, "Open"), (MENU, "PlayButtonClickSound")), size=20),
+        button("Settings Button", rect((300, 62), (190, 64), (0.5, 0)), "SETTINGS", calls((MENU, "SettingsButtonClicked"))),
         button("Quit Button", rect((-40, 40), (160, 56), (1, 0), pivot=(1, 0)), "QUIT",
                calls((MENU, "QuitButtonClicked")), RED, 22, shortcut="Cancel"),
         # The small links, stacked in the corner, clear of the main row.
@@ -523,20 +530,40 @@ def quit_panel():
 
 
 def store():
+    s = "/Canvas/Store"
+    # The watch-video offers (templates/rewards/watch_video_offers.json): the front end opens and closes this
+    # panel over the menu or the garage, which stay where they are under it, so the offers get no panel to
+    # return to.
+    offers = obj("Watch Video Offers", [{"type": "WatchVideoStore", "videoStore": s, "money": s + "/Coins/Value",
+                                         "erroPanel": s + "/Error Panel"}],
+                 template="templates/rewards/watch_video_offers.json")
     return panel("Store", [
         title("STORE"),
         back_button(calls((MENU, "StoreClose")), "CLOSE"),
         coins_box("Coins", live=True),
-        card("Box", rect((0, -20), (860, 380)), [
-            coin_icon(rect((0, 120), (64, 64))),
-            text("Earn", rect((0, 55), (780, 50)), "EARN COINS", 30, True, GOLD),
-            text("Body", rect((0, -40), (760, 130)),
-                 "Every win pays 5000 coins and 2000 more for each kill. Enemies and pickups drop coins too: "
-                 "spend them on new vehicles in the garage.", 24, False, WHITE),
-            # The watch-video offers go in here.
-            obj("Offers", [rect((0, -140), (780, 80))]),
+        card("Box", rect((0, -40), (900, 520)), [
+            coin_icon(rect((-118, 215), (40, 40))),
+            text("Earn", rect((20, 215), (300, 50)), "EARN COINS", 30, True, GOLD),
+            text("Body", rect((0, 150), (800, 70)),
+                 "Every win pays 5000 coins and 2000 more for each kill. Enemies and pickups drop coins too, "
+                 "and videos pay for themselves:", 20, False, WHITE),
+            obj("Offers", [rect((0, -60), (780, 300))], [offers]),
         ]),
+        store_error(),
     ], color=[0.04, 0.05, 0.07, 0.98])
+
+
+def store_error():
+    # What a watch button shows without a connection; its OK closes it (and so does Escape).
+    return panel("Error Panel", [
+        card("Box", rect((0, 0), (560, 280)), [
+            text("Title", rect((0, 80), (500, 50)), "NO CONNECTION", 34, True, ORANGE),
+            text("Body", rect((0, 15), (480, 70)), "Videos need the internet. Check your connection and try again.",
+                 22, False, WHITE),
+            button("Ok Button", rect((0, -80), (200, 64)), "OK", calls((STORE_OFFERS, "BtnClick", "btnErrorOk")),
+                   GREEN, 26, shortcut="Cancel", first=True),
+        ]),
+    ], color=[0, 0, 0, 0.6])
 
 
 def loading():
@@ -551,19 +578,27 @@ def loading():
 
 
 def reward_shells():
-    # The daily-reward calendar and the timed reward fill these; the sub-manager shows them at start.
+    # The daily-reward calendar and the timed reward (templates/rewards/); the sub-manager shows both at
+    # start, and the calendar closes itself at once when there is nothing to claim today. The timed reward's
+    # own "Panel" is the pop-up that shows the gift won; its badge shows only with the main menu. Both come
+    # right after the main menu, so every panel opened from it covers them.
     return [
-        obj("Daily Reward Panel", [fill()], active=False),
-        obj("Timed Reward Panel", [fill()], [obj("Panel", [fill()], active=False)], active=False),
+        obj("Timed Reward Panel", [{"type": "TimedRewardPanel", "shownWith": "/Canvas/Main Menu"}],
+            template="templates/rewards/timed_reward.json", active=False),
+        obj("Daily Reward Panel", template="templates/rewards/daily_reward.json", active=False),
     ]
+
+
+def achievements():
+    # The list of achievements with their claim buttons, over the whole menu (closed by its X or Escape).
+    return obj("Achievements", template="templates/rewards/achievements.json", active=False)
 
 
 def canvas():
     return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 10,
                            "menuNavigation": True}], [
-        main_menu(), mode_selection(), environment_selection(), level_selection(), settings(), privacy(),
-        quit_panel(), store(),
-    ] + reward_shells() + [loading()])
+        main_menu()] + reward_shells() + [mode_selection(), environment_selection(), level_selection(), settings(),
+        privacy(), quit_panel(), achievements(), store(), loading()])
 
 
 def controllers():
@@ -601,8 +636,18 @@ def save_notice():
     ])
 
 
+def rewards():
+    # The unlock toast over everything, the return reminders (kept across scenes), and the progress the menu
+    # reports (a vehicle bought).
+    return [
+        obj("Achievement Toast", template="templates/rewards/achievement_toast.json"),
+        obj("Daily Retention Caller", [{"type": "DailyRetentionCaller"}]),
+        obj("Achievement Progress", [{"type": "ProgressAchievementHandle"}]),
+    ]
+
+
 def scene():
-    return {"objects": [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers()}
+    return {"objects": [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers() + rewards()}
 
 
 # ---------------------------------------------------------------- writing: one object per line, as people read it

@@ -139,6 +139,15 @@ def player_vehicle(i, v):
     return body_path, body, entry["template"], tmpl, entry
 
 
+# The achievements (assets/Achievements.json) a destroyed enemy counts toward, by header.
+KILL_ACHIEVEMENTS = ["First Blood", "Wrecking Crew", "Demolition Legend"]
+BOSS_ACHIEVEMENT = "Boss Down"
+
+
+def kill_achievements(v):
+    return KILL_ACHIEVEMENTS + ([BOSS_ACHIEVEMENT] if v.get("boss") else [])
+
+
 def enemy_vehicle(v):
     side_colours(v, False)
     name, f = v["name"], v["file"]
@@ -162,8 +171,9 @@ def enemy_vehicle(v):
         {"type": "EnemiesShoot", "bulletGameOjectReferences": f"/{name}/Gun", "missileGameOjectReferences": f"/{name}/Rack",
          "weaponController": f"/{name}/Weapons", "isBoss": bool(v.get("boss"))},
         {"type": "RammingDamage", "HP": v["hp"], "hitDamage": v["hit"], "targetTag": "Player",
-         "deathEffect": "templates/weapons/explosion.json", "smokeGameObject": f"/{name}/Smoke"},
-        {"type": "EnemyDeadAI"}, {"type": "RewardOnDeath"},
+         "deathEffect": "templates/weapons/explosion.json", "smokeGameObject": f"/{name}/Smoke",
+         "onDeath": [{"target": f"/{name}", "op": "AddProgress", "arg": a} for a in kill_achievements(v)]},
+        {"type": "EnemyDeadAI"}, {"type": "RewardOnDeath"}, {"type": "ProgressAchievementHandle"},
     ], "children": [
         {"name": "Model", "template": body_path, "position": [0, -h0, 0]},
         gun, rack,

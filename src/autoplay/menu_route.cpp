@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/daily/daily_reward_calendar.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
@@ -73,6 +74,20 @@ bool MenuRoute::ChooseLevel() {
   return levelChosen_;
 }
 
+bool MenuRoute::AnswerCalendar() {
+  for (rb::daily::DailyRewardCalendar* cal : world_.FindObjectsOfType<rb::daily::DailyRewardCalendar>()) {
+    if (!cal->isActiveAndEnabled()) continue;
+    if (cal->claimButton && Usable(*cal->claimButton) && Click(*cal->claimButton, "today's reward")) return true;
+    // Claimed (or nothing to claim): its own close button, the one whose click closes this calendar.
+    for (rb::ui::Button* b : world_.FindObjectsOfType<rb::ui::Button>()) {
+      const auto* first = FirstBinding(*b);
+      if (first && first->op == "Close" && first->target.get() == cal && Usable(*b) && Click(*b, "Close"))
+        return true;
+    }
+  }
+  return false;
+}
+
 bool MenuRoute::GoBack() {
   for (rb::ui::Button* b : world_.FindObjectsOfType<rb::ui::Button>())
     if (b->shortcut == "Cancel" && Usable(*b) && Click(*b, "back")) return true;
@@ -83,7 +98,7 @@ bool MenuRoute::Step(double now) {
   if (nextLook_ < 0) nextLook_ = now + kLookTime;
   if (now < nextLook_) return false;
   const bool pressed =
-      Press("QuitButtonClickedNO") || Press("closeEnoughCoins") || Press("StoreClose") ||
+      AnswerCalendar() || Press("QuitButtonClickedNO") || Press("closeEnoughCoins") || Press("StoreClose") ||
       Press("BackFromPrivacyPolicy") || Press("BackFromSettingsPannel") || ChooseLevel() ||
       Press("SelectEnvironment", 0) || Press("SelectMode", 0) || Press("PlayButtonClick") || Press("NextVehicle");
   if (pressed) {

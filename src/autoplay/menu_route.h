@@ -1,6 +1,7 @@
 #pragma once
 // The bot's way through the front end, pressing the real buttons as a player does, one press at a time
-// after a short look at each panel: the main menu's play; in the showroom the shown vehicle when it is
+// after a short look at each panel: the daily-reward calendar when it is up (today's reward claimed, then
+// the calendar closed); the main menu's play; in the showroom the shown vehicle when it is
 // owned, else the next one (vehicle 0 is always owned); arcade; the first environment; the newest open
 // level; play. Panels on the way that wait for an answer (quit, not enough coins, store, settings,
 // privacy) are closed; any other panel in front is left by its back or close button.
@@ -35,6 +36,7 @@ class MenuRoute {
   bool Press(const std::string& op, std::optional<int> arg = std::nullopt);
   bool Click(rb::ui::Button& button, const std::string& what);
   bool ChooseLevel();
+  bool AnswerCalendar();
   bool GoBack();
 
   rb::World& world_;

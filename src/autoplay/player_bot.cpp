@@ -173,6 +173,17 @@ void PlayerBot::PlayLevel(GameStateHandler& state, GameObjectsContainer& registr
     for (rb::CarUserControl* hands : world_.FindObjectsOfType<rb::CarUserControl>(true))
       if (hands->enabled()) hands->SetEnabled(false);
   }
+  // While an intro keeps the driving controls hidden a player can only watch, and so does the bot.
+  UiObjectsContainer* panels = UiObjectsContainer::Instance();
+  rb::AIDriver* driver = DriverOf(*car);
+  if (panels && panels->vehicleControlsCanvas && !Shown(panels->vehicleControlsCanvas)) {
+    ReleaseButtons(state, registry);
+    if (driver->enabled()) driver->SetEnabled(false);
+    car->controls = rb::CarControls{};
+    stuckSince_ = -1;
+    return;
+  }
+  if (!driver->enabled()) driver->SetEnabled(true);
   Drive(state, registry, *car);
 }
 

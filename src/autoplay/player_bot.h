@@ -9,7 +9,8 @@
 // holds the fire buttons through the game's own button operations while the driver has a shot, fires a
 // missile now and then, uses nitro for a ram, spends health kits when low, declines the recovery offer (it
 // watches no videos), presses the respawn button when it is offered or the car is stuck, and presses the
-// result panel's next or retry button once the result is settled (the count-up has paid).
+// result panel's next or retry button once the result is settled (the count-up has paid). While an intro
+// keeps the driving controls hidden it waits, hands off the wheel, as a player must.
 //
 // It acts at the start of every frame, before the physics steps, as a player's input would.
 #include <string>

@@ -167,6 +167,7 @@ void VehicleSelection::Purchase() {
   VehicleOwnership::RememberChosen(vehiclenum);
   rb::log::Line("unlockvehicleflage" + std::string(unlockVehicleFlag[static_cast<size_t>(vehiclenum)] ? "True" : "False") +
                 "from index" + std::to_string(vehiclenum));
+  onPurchased.Invoke();
 }
 
 void VehicleSelection::closeEnoughCoins() {
@@ -227,6 +228,7 @@ REGISTER_BEHAVIOUR(VehicleSelection,
     Field("handlingFillBar", &VehicleSelection::handlingFillBar),
     Field("PlanMask", &VehicleSelection::PlanMask),
     Field("vehicleNameText", &VehicleSelection::vehicleNameText),
+    Field("onPurchased", &VehicleSelection::onPurchased),
     Op("PlayButtonClickSound", &VehicleSelection::PlayButtonClickSound),
     Op("PlayButtonClick", &VehicleSelection::PlayButtonClick),
     Op("BackFromVehicleSelection", &VehicleSelection::BackFromVehicleSelection),

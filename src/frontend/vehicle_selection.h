@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/game_event.h"
 #include "platform/core/object.h"
 #include "platform/ui/graphic.h"
 
@@ -51,6 +52,9 @@ class VehicleSelection : public rb::Behaviour {
   // Additions of this game's showroom (not needed by the flow): the shown vehicle's name, and buttons that
   // browse to the previous and next vehicle, wrapping around.
   rb::Ref<rb::ui::Text> vehicleNameText;
+  // Raised once a vehicle has been bought (after its flag is stored); content reports it to the
+  // achievements.
+  rb::GameEvent onPurchased;
 
   // Unlocked state per vehicle index, shared by every showroom; entry 0 is always true.
   static std::array<bool, kMaxVehicles> unlockVehicleFlag;

@@ -47,6 +47,8 @@ TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
   EXPECT_TRUE(won) << "the bot wins this level with this seed: " << s.dump();
   EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>()) << s.dump();
   EXPECT_LT(s["sim_seconds"].get<double>(), 900.0) << "ran out of time without a result";
+  // The groups wake only when the player drives into the level's cut-scene zone, which shows the player.
+  EXPECT_GE(s["cut_scenes"]["full_screen_shots"].get<int>(), 1) << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRun, ::testing::Values(
@@ -80,6 +82,23 @@ TEST(AutoplayResult, AWinEndsTheRunOnlyOnceThePayoutAndTheProgressAreStored) {
   EXPECT_EQ(StoredValue(data, "LevelsCompleted"), "1");
 }
 
+// On its way to the result the bot drives through the level's cut-scene zone (the player's shot, the
+// enemies' shots as they arrive) and through its slow-motion zone, as a player would.
+TEST(AutoplayCutScenes, AWholeLevelPassesThroughACutSceneZoneAndASlowMotionZoneAndEndsInAResult) {
+  const std::string data = TempDir("cut_scenes");
+  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0});
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
+                       "--seed", "7", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  EXPECT_TRUE(s.value("won", false) || s.value("failed", false)) << s.dump();
+  ASSERT_TRUE(s.contains("cut_scenes")) << s.dump();
+  const nlohmann::json& c = s["cut_scenes"];
+  EXPECT_GE(c["full_screen_shots"].get<int>(), 1) << "the player's: " << s.dump();
+  EXPECT_GE(c["full_screen_shots"].get<int>() + c["inset_shots"].get<int>(), 2) << "and the enemies': " << s.dump();
+  EXPECT_GE(c["slow_motion_zones"].get<int>(), 1) << s.dump();
+}
+
 // With the same seed the bot replays the same game.
 TEST(AutoplayReplay, SameSeedSameResult) {
   auto run = [](const std::string& name) {
@@ -92,15 +111,19 @@ TEST(AutoplayReplay, SameSeedSameResult) {
   EXPECT_EQ(a, b);
 }
 
+// The enemies wake once the player has driven into the arena: a player who gets that far, then stands
+// still and declines every offer, loses.
 TEST(IdlePlayer, StandingStillAndDecliningEveryOfferLosesTheLevel) {
   rb::test::ExpectErrorLine("Level Fail Called");
   const std::string data = TempDir("idle");
   const std::string script = data + "/decline.json";
   {
     std::ofstream f(script);
-    f << "{\"steps\": [";
-    for (int i = 1; i <= 400; ++i)
-      f << (i > 1 ? "," : "") << "{\"time\": " << i << ", \"click\": \"/Canvas/Recover Health Panel/Decline Button\"}";
+    const char* gas = "\"/Canvas/Vehicle Controls/Gas\"";
+    f << "{\"steps\": [{\"time\": 7, \"click\": " << gas << ", \"action\": \"press\"}, {\"time\": 8.5, \"click\": "
+      << gas << ", \"action\": \"release\"}";
+    for (int i = 11; i <= 400; ++i)
+      f << ",{\"time\": " << i << ", \"click\": \"/Canvas/Recover Health Panel/Decline Button\"}";
     f << "]}";
   }
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--until-result", "--seconds", "400", "--script", script,

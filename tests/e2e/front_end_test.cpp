@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "run_game.h"
+#include "support/error_lines.h"
 
 using namespace rb::e2e;
 
@@ -31,6 +32,7 @@ TEST(FrontEnd, AScriptBuysTheSecondVehicleAndTheLevelSpawnsIt) {
   ASSERT_EQ(RunGame({"--data-dir", data, "prefs", "set", "Coins", "int", std::to_string(price + 3000)}).exitCode, 0);
   const std::string script = data + "/menu.json";
   std::ofstream(script) << R"([
+    {"frame": 5, "click": "/Canvas/Daily Reward Panel/Card/Close Button"},
     {"frame": 10, "click": "/Canvas/Main Menu/Play Button"},
     {"frame": 20, "click": "/Showroom/Canvas/Next Button"},
     {"frame": 30, "click": "/Showroom/Canvas/Buy Button"},
@@ -55,6 +57,7 @@ TEST(FrontEnd, AScriptBuysTheSecondVehicleAndTheLevelSpawnsIt) {
 }
 
 TEST(FrontEnd, TheBotPlaysFromTheMenuToAResultInOneCommand) {
+  rb::test::ExpectErrorLine("Dialy reward call back day : 1");  // the bot claims today's reward on its way
   const std::string data = TempDir("front_bot");
   GameRun r = RunGame({"--headless", "--autoplay", "--until-result", "--seconds", "900", "--seed", "7",
                        "--data-dir", data});
@@ -65,6 +68,8 @@ TEST(FrontEnd, TheBotPlaysFromTheMenuToAResultInOneCommand) {
   EXPECT_NE(s["won"].get<bool>(), s["failed"].get<bool>()) << s.dump();
   EXPECT_EQ(s["mode"], 0);
   EXPECT_EQ(s["vehicle"], 0);
+  EXPECT_EQ(Stored(data, "DailyRewardClaimedDays"), "1");
+  EXPECT_EQ(Stored(data, "Coins"), std::to_string(s["coins"].get<int>())) << "the summary's coins are stored";
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ const char* const kPrivacy = "/Canvas/Privacy Policy";
 const char* const kQuit = "/Canvas/Quit";
 const char* const kStore = "/Canvas/Store";
 const char* const kNoCoins = "/Showroom/Canvas/Not Enough Coins";
+// A new player has today's reward waiting: the daily calendar covers the menu at start.
+const char* const kCalendar = "/Canvas/Daily Reward Panel";
 
 // Keys or pad buttons only.
 struct Device {
@@ -84,6 +86,10 @@ class MenuScene : public ::testing::Test {
     std::string why = rb::ui::UiSystem::Of(*world_)->Click(*o);
     Frames(2);
     return why;
+  }
+  // Shuts the calendar that covers the menu at start, by its close button, leaving the reward for later.
+  void CloseTheCalendar() {
+    if (Shown(kCalendar)) ASSERT_EQ(Click(kCalendar + std::string("/Card/Close Button")), "");
   }
   rb::InputSystem& input() { return *rb::InputSystem::Of(*world_); }
   rb::ui::UiSystem& ui() { return *rb::ui::UiSystem::Of(*world_); }
@@ -143,6 +149,8 @@ TEST_F(MenuScene, EveryPanelIsThereAndTheMainMenuAndItsShellsShowAtStart) {
   EXPECT_TRUE(Shown(kMain));
   for (const char* p : {kShowroom, kModes, kEnvironments, kLevels, kSettings, kPrivacy, kQuit, kStore}) EXPECT_FALSE(Shown(p)) << p;
   EXPECT_EQ(rb::AudioSystem::Of(*world_)->currentMusic(), "Music");
+  EXPECT_NE(Click(kMain + std::string("/Settings Button")), "") << "under the calendar";
+  CloseTheCalendar();
   EXPECT_EQ(Click(kMain + std::string("/Settings Button")), "");
   EXPECT_GT(rb::AudioSystem::Of(*world_)->playingEffects(), 0);  // "ButtonClick"
 }
@@ -174,6 +182,7 @@ TEST_F(MenuScene, ANewPlayerBuysAVehicleChoosesEverythingAndPlaysIt) {
   auto* showroom = Find(kShowroom)->GetComponent<VehicleSelection>();
   ASSERT_TRUE(showroom && showroom->vehiclesPrice.size() > 1);
   PlayerPrefsHandler::SetCoins(showroom->vehiclesPrice[1]);
+  CloseTheCalendar();
   const std::string c = "/Showroom/Canvas/";
   for (const std::string& path : {std::string(kMain) + "/Play Button", c + "Next Button", c + "Buy Button",
                                   c + "Select Button", std::string(kModes) + "/Arcade Button",
@@ -192,6 +201,7 @@ TEST_F(MenuScene, ANewPlayerBuysAVehicleChoosesEverythingAndPlaysIt) {
 
 // Locked cards and level buttons stay shut to a finger.
 TEST_F(MenuScene, LockedModesEnvironmentsAndLevelsOpenNothing) {
+  CloseTheCalendar();
   ASSERT_EQ(Click(kMain + std::string("/Modes Button")), "");
   EXPECT_NE(Click(kModes + std::string("/Survival Button")), "");
   ASSERT_EQ(Click(kModes + std::string("/Arcade Button")), "");
@@ -233,6 +243,9 @@ TEST_P(MenuByDevice, ReachesEveryPanelAndGoesBackOnePanelAtATime) {
     const char* opens;
   };
   const std::string m = kMain, c = "/Showroom/Canvas/";
+  ASSERT_TRUE(Shown(kCalendar));
+  back();  // the calendar's close button is the frontmost back button
+  EXPECT_FALSE(Shown(kCalendar));
   const Hop sideTrips[] = {{m + "/Settings Button", kSettings}, {m + "/Privacy Button", kPrivacy},
                            {m + "/Store Button", kStore}, {m + "/Quit Button", kQuit}};
   for (const Hop& h : sideTrips) {

@@ -94,7 +94,9 @@ TEST_F(GameContent, TheMenusPlayPathLoadsTheLevel) {
   NewGameWorld();
   world().LoadSceneNow("MainMenu");
   Frames(1);
-  for (const char* path : {"/Canvas/Main Menu/Play Button", "/Showroom/Canvas/Select Button",
+  // A new player's daily calendar covers the menu first: closed, its reward left for later.
+  for (const char* path : {"/Canvas/Daily Reward Panel/Card/Close Button", "/Canvas/Main Menu/Play Button",
+                           "/Showroom/Canvas/Select Button",
                            "/Canvas/Mode Selection/Arcade Button", "/Canvas/Environment Selection/Desert",
                            "/Canvas/Level Selection/Play Button"}) {
     EXPECT_EQ(Click(path), "") << path;

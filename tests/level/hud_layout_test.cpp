@@ -91,6 +91,7 @@ TEST_F(HudLayout, EveryPieceInsideTheWindowAndNoneOverAnother) {
   for (int mode : {0, 3}) {
     NewGameWorld();
     StartLevel({mode, 0, 0, 0});
+    ASSERT_TRUE(PastTheIntro());
     Frames(2);
     ShowMessages();
     EXPECT_EQ(Shown("/Canvas/Hud/Top Bar/Coin Score"), mode == 3);
@@ -147,6 +148,7 @@ TEST_F(HudLayout, AResultPanelClearsThePlayScreenAndItsButtonsArePressable) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.win ? " win" : " fail"));
     NewGameWorld();
     StartLevel({c.mode, 0, 0, 0});
+    ASSERT_TRUE(PastTheIntro());
     Frames(2);
     ASSERT_TRUE(Shown("/Canvas/Vehicle Controls"));
     if (c.win) GameController::Instance()->LevelWin();

@@ -75,7 +75,8 @@ class DriveAfterIntro : public PersonPlay, public ::testing::WithParamInterface<
 
 TEST_P(DriveAfterIntro, TheCarMovesWhenTheGasIsPressedAfterTheIntro) {
   Start();
-  Frames(200);  // the intro shot is over, the car has stood still for seconds
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);  // the intro is over, the car has stood still for a second
   const glm::vec3 before = where();
   GetParam().hold(*this, true);
   Frames(180);
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PersonPlay, SteeringAloneWakesAParkedCar) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::Left, true);
   Frames(30);
@@ -179,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PersonPlay, LeftShiftIsNitro) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::Up, true);
   input().InjectKey(rb::Key::LeftShift, true);
@@ -194,7 +197,8 @@ TEST_F(PersonPlay, LeftShiftIsNitro) {
 
 TEST_F(PersonPlay, HIsTheHandbrake) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::H, true);
   Frames(2);
