@@ -13,7 +13,8 @@ It writes content/templates/levels/*.json and the level lists of content/assets/
 
 A level source names its arena, its layout pieces, its kill target, its groups (spot, enemy classes, how
 many, how many alive at once, seconds between spawns, the wait before the first), an optional boss, and how
-many traps, pickups and parachute drops it has. Everything else (checkpoints along the arena's route, the
+many traps, pickups and parachute drops it has, and optionally the achievement each cleared group counts
+toward ("groupClearedAchievement": survival's waves). Everything else (checkpoints along the arena's route, the
 zones, the fall zone, the boundary) comes from the arena."""
 import json
 import os
@@ -109,6 +110,10 @@ class Builder:
         b["canShootBullets"] = g.get("guns", True)
         if g.get("missiles"):
             b["canShootMissiles"] = True
+        if self.src.get("groupClearedAchievement"):
+            # Each group cleared counts toward the achievement, through the level root's handle.
+            b["onAiGroupTaskCompletetion"] = [{"target": self.path(), "op": "AddProgress",
+                                                "arg": self.src["groupClearedAchievement"]}]
         name = g.get("name") or spot.title() + " Group"
         return obj(name, pos(P.SPOTS[spot]), behaviours=[b], active=False if self.zones else None)
 
@@ -213,8 +218,10 @@ class Builder:
         if zones:
             kids.append(self.cut_scenes(groups))
         kids.append(self.boundary())
-        return obj(self.root, behaviours=[{"type": "LevelController", "playerPosition": self.path("PlayerSpawn"),
-                                           "tagetkill": target}], children=[k for k in kids if k.get("children") or k["name"] == "PlayerSpawn" or k.get("behaviours")])
+        root = [{"type": "LevelController", "playerPosition": self.path("PlayerSpawn"), "tagetkill": target}]
+        if self.src.get("groupClearedAchievement"):
+            root.append({"type": "ProgressAchievementHandle"})
+        return obj(self.root, behaviours=root, children=[k for k in kids if k.get("children") or k["name"] == "PlayerSpawn" or k.get("behaviours")])
 
 
 

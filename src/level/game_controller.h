@@ -76,8 +76,8 @@ class GameController : public rb::Behaviour, public rb::Singleton<GameController
  private:
   void Bootstrap();
   void FallBackToAPlayableLevel(int env, int levelCount);
-  // Raises the stored environment's unlocked count when the stored level is the newest one and the list
-  // has a level after it; true when it rose.
+  // When the stored level is the newest one: raises the unlocked count if the list has a level after it,
+  // and returns true.
   bool UnlockNextLevel();
   void CannotPlay(const std::string& reason);
   rb::Routine BackToMenuAfterAWhile();

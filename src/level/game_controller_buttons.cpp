@@ -75,18 +75,18 @@ void GameController::LevelSkip() {
   NextButtonPressed();
 }
 
-// The newest level of an environment whose list ends there stays the newest: the unlocked count never
-// points past the list (the level panel and the next button agree with it). That win completes nothing new
-// either, so "LevelsCompleted" only counts wins that opened a level.
+// Winning (or skipping) the newest level opens the next one; the unlocked count never points past the list,
+// so the newest level of a finished environment stays its last. True when the newest level was the one
+// played, whether or not a next one opened: its first win is a completion all the same.
 bool GameController::UnlockNextLevel() {
   const int env = PlayerPrefsHandler::SelectedEnvironment();
   const int unlocked = PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env);
   if (unlocked != PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) return false;
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
-  if (const auto* levels = prefabs ? prefabs->LevelsOfEnvironment(env) : nullptr)
-    if (unlocked >= static_cast<int>(levels->size())) return false;
-  PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, unlocked + 1);
+  const auto* levels = prefabs ? prefabs->LevelsOfEnvironment(env) : nullptr;
+  if (!levels || unlocked < static_cast<int>(levels->size()))
+    PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, unlocked + 1);
   return true;
 }
 

@@ -17,8 +17,7 @@ constexpr int kEnvironments = 3;
 
 // Progress opens through play: environment e + 1 opens when e has enough unlocked levels, and the unlocked
 // count stops at the last level of its list, so every list but the last must hold that many levels. The
-// modes open at counts of first-time completions, and the last level of a list opens nothing more, so the
-// lists together must offer that many levels that each open a next one.
+// modes open at counts of first-time completions, so the lists together must hold that many levels.
 void PrefabsContainer::OnLoaded() {
   if (levelButtons <= 0) return;
   const std::string file = contentPath() + ": ";
@@ -35,7 +34,7 @@ void PrefabsContainer::OnLoaded() {
       throw rb::ContentError(file + kListNames[e] + " holds " + std::to_string(list.size()) + " levels; environment " +
                              std::to_string(e + 1) + " opens at " + std::to_string(opensNext) +
                              " unlocked levels, so it needs at least that many");
-    completions += static_cast<int>(list.size()) - 1;
+    completions += static_cast<int>(list.size());
   }
   const int needed = std::max({progress::kSurvivalOpensAt, progress::kFreeOpensAt, progress::kCashOpensAt});
   if (completions < needed)

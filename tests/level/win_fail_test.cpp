@@ -224,8 +224,8 @@ TEST_P(Progress, IsStoredOnlyWhenTheNewestLevelIsWon) {
 INSTANTIATE_TEST_SUITE_P(Wins, Progress,
                          ::testing::Values(ProgressCase{"NewestOfAFreshStore", 1, 0, 2, 1},
                                            // Environment 1 holds two levels here: winning the newest, which is
-                                           // its last, opens nothing past the list and completes nothing new.
-                                           ProgressCase{"NewestAndLast", 2, 1, 2, 0},
+                                           // its last, opens nothing past the list but is a completion.
+                                           ProgressCase{"NewestAndLast", 2, 1, 2, 1},
                                            ProgressCase{"OlderLevel", 2, 0, 2, 0},
                                            ProgressCase{"PastTheNewest", 1, 1, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
