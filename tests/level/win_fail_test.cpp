@@ -106,7 +106,8 @@ TEST_F(Flow, PickupsCountTowardTheTargetAndTheWinPaysKillsTimes2000Plus5000) {
   EXPECT_TRUE(Shown("/Canvas/WinPanel"));
   EXPECT_FALSE(Shown("/Canvas/WinEffects"));
   EXPECT_FALSE(Player()->activeSelf());
-  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 4);
+  // Level 2 is the last of the three here: the unlocked count stays on it, and the first win completes it.
+  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 3);
   EXPECT_EQ(PlayerPrefsHandler::LevelsCompleted(), 1);
   const int buttonFrames = FramesUntil([&] { return Shown("/Canvas/NextButton"); });
   EXPECT_GE(buttonFrames, 99);  // 0.5 s of game time at 0.3 is 100 frames
