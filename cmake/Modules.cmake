@@ -2,12 +2,19 @@
 # from static initialisers, so every object file of a module must reach the executable: object libraries
 # guarantee that (a static archive would let the linker drop files nothing refers to).
 #
-#   ramblast_module(NAME core SOURCES a.cpp b.cpp DEPS spdlog::spdlog MODULES other)
+#   ramblast_module(NAME core SOURCES a.cpp b.cpp DEPS spdlog::spdlog PRIVATE_DEPS SDL2::SDL2 MODULES other)
+#
+# DEPS are libraries the module's headers expose (their include folders reach every module that uses this
+# one); PRIVATE_DEPS are libraries only its .cpp files include. A platform package links SDL, GL, Bullet,
+# SQLite and curl privately, so a game folder that includes one of their headers does not compile (the
+# folders those headers live in are not on its include path; tests/dependency_rule checks the rest).
 function(ramblast_module)
-  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;MODULES" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS;MODULES" ${ARGN})
   add_library(rb_${M_NAME} OBJECT ${M_SOURCES})
   target_include_directories(rb_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(rb_${M_NAME} PUBLIC ${M_DEPS})
+  # Object libraries pass private libraries on to the executable's link only, not to compiling.
+  target_link_libraries(rb_${M_NAME} PRIVATE ${M_PRIVATE_DEPS})
   foreach(m IN LISTS M_MODULES)
     target_link_libraries(rb_${M_NAME} PUBLIC rb_${m})  # headers and libraries; objects come below
   endforeach()
