@@ -183,15 +183,14 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
         state_->dirtyBodies.emplace_back(b);
       }
     }
-  // The pairs it was in end now; the other side hears of it at the next delivery if this collider
-  // still exists then.
+  // The pairs it was in end now, in the order contacts are reported in; the other side hears of it at the next
+  // delivery if this collider still exists then.
   auto& pairs = state_->pairs;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first.a == &c || it->first.b == &c) {
+  for (const PairKey& key : state_->pairOrder) {
+    if (key.a != &c && key.b != &c) continue;
+    if (auto it = pairs.find(key); it != pairs.end()) {
       state_->pendingExits.push_back({it->second.a, it->second.b, it->second.trigger, it->second});
-      it = pairs.erase(it);
-    } else {
-      ++it;
+      pairs.erase(it);
     }
   }
   SwapRemove(state_->colliders, rt.slot, [](Collider& x) -> int& { return x.runtime().slot; });
@@ -572,7 +571,8 @@ void PhysicsSystem::DeliverContacts() {
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
 
-  // Pairs touching now, in the dispatcher's order (the same from run to run).
+  // Pairs touching now. Bullet's own order of them follows the layout of its tree in memory, so they are
+  // reported in the order their colliders were made instead (the older collider of each pair first).
   std::unordered_map<PairKey, PairContact, PairKeyHash> now;
   std::vector<PairKey> order;
   btDispatcher* d = s.dynamics.getDispatcher();
@@ -589,7 +589,8 @@ void PhysicsSystem::DeliverContacts() {
       Collider* c0 = ColliderOf(o0, pt.m_index0);
       Collider* c1 = ColliderOf(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      bool swap = c1 < c0;
+      // The older collider is the pair's first side, and hears of the contact first.
+      bool swap = c1->creationSequence() < c0->creationSequence();
       PairKey key{swap ? c1 : c0, swap ? c0 : c1};
       auto [it, fresh] = now.try_emplace(key);
       PairContact& pc = it->second;
@@ -607,11 +608,15 @@ void PhysicsSystem::DeliverContacts() {
       pc.contacts++;
     }
   }
+  std::sort(order.begin(), order.end(), [](const PairKey& x, const PairKey& y) {
+    auto seq = [](const PairKey& k) { return std::pair(k.a->creationSequence(), k.b->creationSequence()); };
+    return seq(x) < seq(y);
+  });
   for (const PairKey& key : order) {
     PairContact& pc = now[key];
     events.push_back({s.pairs.count(key) ? Phase::Stay : Phase::Enter, pc});
   }
-  // Pairs that stopped touching, in the order they first touched.
+  // Pairs that stopped touching, in the same order.
   for (const PairKey& key : s.pairOrder)
     if (auto it = s.pairs.find(key); it != s.pairs.end() && !now.count(key))
       events.push_back({Phase::Exit, it->second});
