@@ -99,6 +99,7 @@ class PhysicsSystem : public WorldSystem {
   std::vector<RaycastHit> CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                   uint32_t layerMask, QueryTriggers triggers, bool all);
   void PreStep();
+  void MoveObjectsWithBodies();
   void DeliverContacts();
   World& world_;
   std::unique_ptr<PhysicsWorldState> state_;
