@@ -103,6 +103,15 @@ TEST_F(Level, FirstFrameShowsTheStoredCoinBalance) {
   EXPECT_EQ(PlayerPrefsHandler::Coins(), 1234);
 }
 
+// The supplies' displays belong to the resources: when the level starts it asks what answers its
+// SuppliesDisplay on the controller's object to show them, once.
+TEST_F(Level, FirstFrameAsksTheSuppliesOnTheControllersObjectToShowThemselves) {
+  StartLevel({0, 0, 0, 0});
+  auto* supplies = GameController::Instance()->gameObject()->AddComponent<TestSupplies>();
+  Frames(2);
+  EXPECT_EQ(supplies->shown, 1);
+}
+
 TEST_F(Level, CoinPickupsCountLikeKillsAndKillsPay) {
   StartLevel({0, 0, 2, 0});  // target 5
   Frames(1);
