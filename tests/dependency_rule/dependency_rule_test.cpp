@@ -1,4 +1,4 @@
-// The dependency rule, read from the source tree: no game folder includes a header of the libraries the
+// The dependency rule, read from the source tree (and, at the end, one rule on what headers may include): no game folder includes a header of the libraries the
 // platform wraps (SDL, GL, Bullet, SQLite, curl, and the physics and image libraries behind them), so the
 // game ports to phones by rebuilding the platform; and no platform file includes a game header, so the
 // engine never depends on the game. Every folder of src/ other than platform/, the executable (app/) and
@@ -169,5 +169,20 @@ TEST(DependencyRule, NoPlatformFileIncludesAGameHeader) {
       const std::string top = TopFolderOf(inc.header);
       if (gameSet.count(top) || top == "app" || top == "adserver") violations.push_back(Where(file, inc));
     }
+  EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
+}
+
+// Nearly every file includes the registry and the events, so headers name nlohmann::json by its forward
+// declaration (nlohmann/json_fwd.hpp); the whole library is for the .cpp files that read or write JSON,
+// and for the reader of JSON text itself.
+TEST(HeaderWeight, HeadersNameJsonByItsForwardDeclaration) {
+  const std::set<std::string> allowed = {"platform/core/json_reader.h"};
+  std::vector<std::string> violations;
+  for (const auto& file : SourcesUnder(kSrc)) {
+    if (file.extension() != ".h" || allowed.count(fs::relative(file, kSrc).string())) continue;
+    for (const auto& inc : IncludesOf(file))
+      if (inc.header == "nlohmann/json.hpp" || inc.header == "platform/core/json_reader.h")
+        violations.push_back(Where(file, inc));
+  }
   EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
 }

@@ -1,6 +1,7 @@
 // The level bootstrap by mode and environment, the registries and the game controller's registration,
 // kills and coins, and the level's fields of the run summary.
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "level/game_controller.h"
 #include "level/game_objects_container.h"
