@@ -26,15 +26,21 @@ if(RAMBLAST_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
-# Gives a target the precompiled core headers: the core makes them, everything else reuses them.
+# Gives a target the precompiled core headers: the core makes them, everything else reuses them (or
+# those of FROM, a target that made its own: the tests add GoogleTest's).
+#   ramblast_use_pch(rb_level)   ramblast_use_pch(test_level FROM rb_test_pch)
 function(ramblast_use_pch target)
+  cmake_parse_arguments(P "" "FROM" "" ${ARGN})
   if(NOT RAMBLAST_PCH)
     return()
   endif()
-  if(target STREQUAL "rb_core")
-    target_precompile_headers(rb_core PRIVATE ${RAMBLAST_PCH_HEADERS})
+  if(NOT P_FROM)
+    set(P_FROM rb_core)
+  endif()
+  if(target STREQUAL P_FROM)
+    target_precompile_headers(${target} PRIVATE ${RAMBLAST_PCH_HEADERS})
   else()
-    target_precompile_headers(${target} REUSE_FROM rb_core)
+    target_precompile_headers(${target} REUSE_FROM ${P_FROM})
   endif()
 endfunction()
 
