@@ -59,8 +59,8 @@ TEST(Ambient, RotatingUIStepsPerFrameObjectRotatorPerSecond) {
     auto* fan = w.CreateObject("fan")->AddComponent<ObjectRotator>();
     fan->objectSpeed = 2.0f;
     fan->objectRotation = {0, 45, 0};
-    Step(w, static_cast<int>(std::lround(0.5 / dt)) + 1, dt);  // first frame runs Start only... and Update
-    int frames = static_cast<int>(std::lround(0.5 / dt)) + 1;
+    const int frames = static_cast<int>(std::lround(0.5 / dt)) + 1;  // every frame, the first too, turns both
+    Step(w, frames, dt);
     EXPECT_NEAR(spinner->transform().localEulerAngles().z, frames * 1.0f, 1e-2) << dt;
     EXPECT_NEAR(fan->transform().localEulerAngles().y, 90.0f * frames * dt, 1e-2) << dt;
   }

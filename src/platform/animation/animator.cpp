@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/color_target.h"
@@ -16,6 +17,9 @@ ColorTarget* ColorTargetOf(GameObject& go) {
     if (auto* c = dynamic_cast<ColorTarget*>(b.get())) return c;
   return nullptr;
 }
+
+// How far short of its exit time (in state lengths) a state may be and still count as there.
+constexpr float kPlayedThroughSlack = 1e-6f;
 
 // A state that has no clip, or a clip of length 0, counts as played through at once.
 float Length(const AnimState& s) { return s.clip.duration; }
@@ -91,6 +95,9 @@ void Animator::Apply(int layer) {
   float len = Length(s);
   float t = ls.time;
   if (s.loop && len > 0) t = std::fmod(t, len);
+  // A state counts as played through within a hair of its length (frame times do not add up exactly), and
+  // then shows its last pose: a final key is never skipped by a hand-over that comes a hair early.
+  else if (len > 0 && t / len + kPlayedThroughSlack >= 1.0f) t = len;
   for (const Binding& b : ls.bindings) {
     GameObject* go = b.target.get();
     if (!go) continue;
@@ -146,7 +153,7 @@ bool Animator::Evaluate(int layer) {
       auto it = triggers_.find(tr.trigger);
       if (it == triggers_.end()) continue;
       triggers_.erase(it);
-    } else if (normalized + 1e-6f < tr.exitTime) {
+    } else if (normalized + kPlayedThroughSlack < tr.exitTime) {
       continue;
     }
     EnterState(layer, tr.to);
@@ -156,7 +163,11 @@ bool Animator::Evaluate(int layer) {
 }
 
 void Animator::Step(float dt) {
-  if (!controller) return;
+  if (controller) StepStates(dt);
+  if (!ikLimbs.empty()) IkPass();
+}
+
+void Animator::StepStates(float dt) {
   if (!bound_ || controller != boundController_) Bind();
   for (size_t l = 0; l < layers_.size(); ++l) {
     int layer = static_cast<int>(l);
@@ -223,10 +234,61 @@ float Animator::normalizedTime(int layer) const {
   return len > 0 ? layers_[layer].time / len : 1.0f;
 }
 
+// ---- inverse kinematics ----
+
+namespace {
+bool Same(const glm::quat& a, const glm::quat& b) { return std::fabs(glm::dot(a, b)) > 1 - 1e-7f; }
+}  // namespace
+
+void Animator::SetIKPositionWeight(IkGoal goal, float weight) {
+  ikGoals_[static_cast<int>(goal)].positionWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0;
+}
+void Animator::SetIKRotationWeight(IkGoal goal, float weight) {
+  ikGoals_[static_cast<int>(goal)].rotationWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0;
+}
+void Animator::SetIKPosition(IkGoal goal, const glm::vec3& position) { ikGoals_[static_cast<int>(goal)].position = position; }
+void Animator::SetIKRotation(IkGoal goal, const glm::quat& rotation) {
+  ikGoals_[static_cast<int>(goal)].rotation = glm::normalize(rotation);
+}
+
+void Animator::IkPass() {
+  // Back to the animated pose: a bone still as the last pass left it gets its rotation from before it.
+  for (auto& p : ikPoses_)
+    if (p.bone && Same(p.bone->transform().localRotation(), p.after)) p.bone->transform().SetLocalRotation(p.before);
+  ikPoses_.clear();
+  ikGoals_ = {};
+  for (const auto& b : gameObject()->behaviours())
+    if (auto* l = dynamic_cast<IkPassListener*>(b.get()); l && b->enabled()) l->OnAnimatorIK(*this);
+  for (size_t li = 0; li < ikLimbs.size(); ++li) {
+    const IkLimb& limb = ikLimbs[li];
+    const IkGoalState& g = ikGoals_[static_cast<int>(limb.goal)];
+    if (!(g.positionWeight > 0) && !(g.rotationWeight > 0)) continue;
+    GameObject* upper = gameObject()->FindChild(limb.upper);
+    GameObject* middle = gameObject()->FindChild(limb.middle);
+    GameObject* end = gameObject()->FindChild(limb.end);
+    if (!upper || !middle || !end || !middle->transform().IsChildOf(&upper->transform()) ||
+        !end->transform().IsChildOf(&middle->transform())) {
+      // Once per limb: the pass runs every frame, and one line says what is wrong.
+      if (ikLimbsWarned_.insert(li).second)
+        log::Warn("animation on '{}': the {} limb is not three bones one below the other", gameObject()->name,
+                  IkGoalName(limb.goal));
+      continue;
+    }
+    size_t first = ikPoses_.size();
+    for (GameObject* bone : {upper, middle, end}) ikPoses_.push_back({bone, bone->transform().localRotation(), {}});
+    SolveTwoBone(upper->transform(), middle->transform(), end->transform(), g.position, g.positionWeight,
+                 transform().forward());
+    if (g.rotationWeight > 0)
+      end->transform().SetRotation(glm::slerp(end->transform().rotation(), g.rotation, g.rotationWeight));
+    for (size_t i = first; i < ikPoses_.size(); ++i) ikPoses_[i].after = ikPoses_[i].bone->transform().localRotation();
+  }
+}
+
 REGISTER_BEHAVIOUR(Animator,
     Field("controller", &Animator::controller),
     Field("speed", &Animator::speed),
     Field("unscaledTime", &Animator::unscaledTime),
+    Field("ikLimbs", &Animator::ikLimbs),
     Op("SetTrigger", &Animator::SetTrigger),
     Op("ResetTrigger", &Animator::ResetTrigger),
     Op("Play", &Animator::PlayState));

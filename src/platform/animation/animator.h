@@ -7,6 +7,12 @@
 // trigger is set (the trigger is used up) or whose state has played through, and writes the sampled pose.
 // Transitions are immediate. A trigger nobody uses stays set until a transition takes it or ResetTrigger.
 // Switching the component off (SetEnabled(false)) holds the pose where it is; switching it on resumes.
+//
+// Inverse kinematics: when `ikLimbs` names limbs (see inverse_kinematics.h), every frame after the pose is
+// written comes the IK pass: the goals are cleared, behaviours on this object that are IkPassListeners set
+// them (weights, positions, rotations), and each limb whose goal has weight is bent towards it. The pass
+// starts from the pose the animation left, so a goal that is let go hands the limb back to it.
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +22,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/animation/inverse_kinematics.h"
 #include "platform/core/behaviour.h"
 
 namespace rb {
@@ -25,6 +32,14 @@ class Animator : public Behaviour {
   AnimatorControllerRef controller;
   float speed = 1;
   bool unscaledTime = false;  // play on real time, so menus animate while the game is paused
+  std::vector<IkLimb> ikLimbs;
+
+  // ---- inverse-kinematics goals, for listeners to set during the pass ----
+  void SetIKPositionWeight(IkGoal goal, float weight);
+  void SetIKRotationWeight(IkGoal goal, float weight);
+  void SetIKPosition(IkGoal goal, const glm::vec3& position);
+  void SetIKRotation(IkGoal goal, const glm::quat& rotation);
+  const IkGoalState& ikGoal(IkGoal goal) const { return ikGoals_[static_cast<int>(goal)]; }
 
   void Awake() override;
   void OnEnable() override;
@@ -46,7 +61,8 @@ class Animator : public Behaviour {
   float normalizedTime(int layer = 0) const;    // in state lengths (may pass 1 on looping states)
   int layerCount() const { return static_cast<int>(layers_.size()); }
 
-  // Advances by dt seconds now and writes the pose (the frame does this with the frame time).
+  // Advances by dt seconds now and writes the pose, then runs the IK pass (the frame does this with the
+  // frame time).
   void Step(float dt);
 
  private:
@@ -83,6 +99,18 @@ class Animator : public Behaviour {
   };
   std::vector<Rest> rest_;
   const Rest* RestFor(const std::string& path);
+
+  void StepStates(float dt);
+  void IkPass();
+  std::array<IkGoalState, kIkGoals> ikGoals_{};
+  // Each bone the IK pass turned: its local rotation before the pass and what the pass left, so the next
+  // pass starts again from the animated pose unless something else has moved the bone since.
+  struct IkPose {
+    Ref<GameObject> bone;
+    glm::quat before{1, 0, 0, 0}, after{1, 0, 0, 0};
+  };
+  std::vector<IkPose> ikPoses_;
+  std::unordered_set<size_t> ikLimbsWarned_;  // limbs whose bones were not found, already reported
 };
 
 }  // namespace rb

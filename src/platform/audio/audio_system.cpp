@@ -64,13 +64,18 @@ Spatial SpatialFor(const glm::vec3& listener, const glm::vec3& right, const glm:
 
 // ---- life ----
 
-AudioSystem::AudioSystem() : world_(nullptr) {
-  for (const auto& s : audio::BuiltInSounds()) RegisterClip(s.name, s.wav, s.music);
+namespace {
+void RegisterBuiltInSounds(AudioSystem& audio) {
+  for (const auto& s : audio::BuiltInSounds())
+    audio.RegisterClip(s.name, s.seconds, [&s] { return s.Wav(); }, s.music);
 }
+}  // namespace
+
+AudioSystem::AudioSystem() : world_(nullptr) { RegisterBuiltInSounds(*this); }
 
 AudioSystem::AudioSystem(World& world, const RunOptions& options) : world_(&world) {
   OpenDevice(options.headless);
-  for (const auto& s : audio::BuiltInSounds()) RegisterClip(s.name, s.wav, s.music);
+  RegisterBuiltInSounds(*this);
   lastRealtime_ = world.time().realtimeSinceStartup();
 }
 
@@ -159,28 +164,69 @@ void AudioSystem::RegisterClip(const std::string& name, std::shared_ptr<const st
       if (v.clip == name) StopVoice(v.id);
     FreeFromDevice(*old);
   }
-  Clip& c = clips_[name];
-  float volume = c.volume, interval = c.minInterval;  // settings survive a new recording
+  Clip& c = clips_[name];  // the sound list's settings are kept apart, so they survive a new recording
   c = Clip{};
   c.wav = std::move(wav);
   c.seconds = seconds;
   c.music = music;
-  c.volume = volume;
-  c.minInterval = interval;
+}
+
+void AudioSystem::RegisterClip(const std::string& name, double seconds,
+                               std::function<std::shared_ptr<const std::vector<uint8_t>>()> record, bool music) {
+  if (name.empty()) throw std::runtime_error("a sound needs a name");
+  if (!record || !(seconds > 0)) throw std::runtime_error("sound '" + name + "' has no data");
+  if (Clip* old = FindClip(name)) {
+    if (music_.name == name) StopMusic();
+    for (auto& v : voices_)
+      if (v.clip == name) StopVoice(v.id);
+    FreeFromDevice(*old);
+  }
+  Clip& c = clips_[name];
+  c = Clip{};
+  c.record = std::move(record);
+  c.seconds = seconds;
+  c.music = music;
+}
+
+const std::vector<uint8_t>* AudioSystem::Recording(Clip& c) {
+  if (!c.wav && c.record) c.wav = c.record();
+  return c.wav.get();
 }
 
 bool AudioSystem::HasClip(std::string_view name) const { return FindClip(name) != nullptr; }
+
+bool AudioSystem::ClipRecorded(std::string_view name) const {
+  const Clip* c = FindClip(name);
+  return c && c->wav;
+}
 
 double AudioSystem::ClipLength(std::string_view name) const {
   const Clip* c = FindClip(name);
   return c ? c->seconds : 0;
 }
 
+void AudioSystem::SetSound(const AudioItem& item) {
+  if (item.name.empty()) return;
+  AudioItem s = item;
+  s.volume = std::isfinite(s.volume) ? Clamp01(s.volume) : 1.0f;
+  s.MinTimeBetweenCall = std::isfinite(s.MinTimeBetweenCall) ? std::max(0.0f, s.MinTimeBetweenCall) : 0.0f;
+  if (auto it = sounds_.find(s.name); it != sounds_.end()) s.lastTimePlayed = it->second.lastTimePlayed;
+  sounds_[s.name] = s;
+}
+
+const AudioItem* AudioSystem::FindSound(std::string_view name) const {
+  auto it = sounds_.find(std::string(name));
+  return it == sounds_.end() ? nullptr : &it->second;
+}
+
 void AudioSystem::ConfigureClip(const std::string& name, float volume, float minTimeBetweenCalls) {
-  Clip* c = FindClip(name);
-  if (!c) return;
-  if (std::isfinite(volume)) c->volume = Clamp01(volume);
-  if (std::isfinite(minTimeBetweenCalls)) c->minInterval = std::max(0.0f, minTimeBetweenCalls);
+  if (!FindClip(name)) return;
+  AudioItem s;
+  if (const AudioItem* old = FindSound(name)) s = *old;
+  s.name = name;
+  if (std::isfinite(volume)) s.volume = volume;
+  if (std::isfinite(minTimeBetweenCalls)) s.MinTimeBetweenCall = minTimeBetweenCalls;
+  SetSound(s);
 }
 
 AudioSystem::Clip* AudioSystem::FindClip(std::string_view name) {
@@ -194,7 +240,8 @@ const AudioSystem::Clip* AudioSystem::FindClip(std::string_view name) const {
 
 void AudioSystem::LoadIntoDevice(Clip& c) {
   if (!device_ || c.chunk) return;
-  SDL_RWops* rw = SDL_RWFromConstMem(c.wav->data(), static_cast<int>(c.wav->size()));
+  const std::vector<uint8_t>* wav = Recording(c);
+  SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
   c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!c.chunk) log::Warn("audio: a sound cannot be prepared: {}", Mix_GetError());
 }
@@ -222,18 +269,24 @@ int AudioSystem::PlaySfxAt(std::string_view name, const glm::vec3& position, flo
 }
 
 int AudioSystem::PlayVoice(std::string_view name, float volume, bool loop, bool spatial, const glm::vec3& position) {
-  Clip* c = FindClip(name);
+  auto item = sounds_.find(std::string(name));
+  AudioItem* sound = item == sounds_.end() ? nullptr : &item->second;
+  const std::string clipName = sound ? sound->clipName() : std::string(name);
+  Clip* c = FindClip(clipName);
   if (!c) {
     log::Warn("audio: no sound named '{}'", name);
     return 0;
   }
-  if (c->minInterval > 0 && clock_ - c->lastPlayed < c->minInterval) return 0;
-  c->lastPlayed = clock_;
+  if (sound) {
+    if (sound->MinTimeBetweenCall > 0 && clock_ - sound->lastTimePlayed < sound->MinTimeBetweenCall) return 0;
+    sound->lastTimePlayed = static_cast<float>(clock_);
+    loop = loop || sound->loop;
+  }
   if (voices_.size() >= kMaxVoices) {
     auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
     StopVoice(oldest != voices_.end() ? oldest->id : voices_.front().id);
   }
-  Voice v{nextVoice_++, std::string(name), std::isfinite(volume) ? Clamp01(volume) : 1.0f, loop, spatial,
+  Voice v{nextVoice_++, std::string(name), clipName, std::isfinite(volume) ? Clamp01(volume) : 1.0f, loop, spatial,
           position, clock_, c->seconds, -1, Spatial{}};
   if (device_) {
     LoadIntoDevice(*c);
@@ -319,8 +372,8 @@ int AudioSystem::playingEffects() const {
 float AudioSystem::EffectiveVolume(int id) const {
   const Voice* v = FindVoice(id);
   if (!v) return 0;
-  const Clip* c = FindClip(v->clip);
-  return master_ * sfxVolume_ * (c ? c->volume : 1) * v->volume * v->heard.gain;
+  const AudioItem* s = FindSound(v->sound);
+  return master_ * sfxVolume_ * (s ? s->volume : 1) * v->volume * v->heard.gain;
 }
 
 float AudioSystem::EffectivePan(int id) const {
@@ -344,7 +397,8 @@ bool AudioSystem::PlayMusic(std::string_view name, bool loop) {
   music_ = Music{std::string(name), loop, clock_, c->seconds, true};
   if (device_) {
     if (!c->tune) {
-      SDL_RWops* rw = SDL_RWFromConstMem(c->wav->data(), static_cast<int>(c->wav->size()));
+      const std::vector<uint8_t>* wav = Recording(*c);
+      SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
       c->tune = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
       if (!c->tune) log::Warn("audio: music '{}' cannot be prepared: {}", name, Mix_GetError());
     }
@@ -447,7 +501,9 @@ void AudioSystem::ApplicationPaused(bool paused) {
 
 namespace {
 std::unique_ptr<WorldSystem> MakeAudioSystem(World& world, const RunOptions& options) {
-  return std::make_unique<AudioSystem>(world, options);
+  auto audio = std::make_unique<AudioSystem>(world, options);
+  ApplySoundList(world.content(), *audio);
+  return audio;
 }
 }  // namespace
 REGISTER_SYSTEM("audio", 300, MakeAudioSystem)

@@ -14,6 +14,7 @@
 // tests and bots see the same results with sound or without. Sounds play on real time: slow motion and
 // pause of the game do not stretch them; the app going to the background pauses them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/audio/sound_list.h"
 #include "platform/core/system.h"
 
 namespace rb {
@@ -53,14 +55,26 @@ class AudioSystem : public WorldSystem {
   // Adds or replaces a clip from WAV bytes; throws std::runtime_error naming the clip when they are bad.
   void RegisterClip(const std::string& name, std::vector<uint8_t> wav, bool music = false);
   void RegisterClip(const std::string& name, std::shared_ptr<const std::vector<uint8_t>> wav, bool music = false);
+  // A clip whose recording is made only when it is first sent to the sound device.
+  void RegisterClip(const std::string& name, double seconds,
+                    std::function<std::shared_ptr<const std::vector<uint8_t>>()> record, bool music = false);
   bool HasClip(std::string_view name) const;
+  // Whether the clip's samples have been made: a clip is recorded when it first reaches the sound device,
+  // so a headless run records none.
+  bool ClipRecorded(std::string_view name) const;
   double ClipLength(std::string_view name) const;  // seconds; 0 when unknown
-  // Per-name settings of the sound list: a volume and a shortest time between two plays (further calls
-  // inside it are dropped, so a burst of pickups does not stack the same sound).
+  // ---- the sound list (see sound_list.h) ----
+  // Adds or replaces a named sound. Its volume multiplies every play of it; calls inside its shortest
+  // time between two plays are dropped (so a burst of pickups does not stack the same sound); a looping
+  // sound plays until its voice is stopped.
+  void SetSound(const AudioItem& item);
+  const AudioItem* FindSound(std::string_view name) const;
+  // The sound of this name playing its own clip, with a volume and a shortest time between two plays.
   void ConfigureClip(const std::string& name, float volume, float minTimeBetweenCalls);
 
   // ---- effects ----
-  // A voice id (above 0), or 0 when the clip is unknown or the call was dropped.
+  // Each plays a name of the sound list (or a clip by its own name). A voice id (above 0), or 0 when the
+  // clip is unknown or the call was dropped.
   int PlaySfx(std::string_view name, float volume = 1);
   int PlaySfxAt(std::string_view name, const glm::vec3& position, float volume = 1);
   // A voice that keeps playing until stopped (loop) or to its end; `position` when `spatial`.
@@ -102,16 +116,15 @@ class AudioSystem : public WorldSystem {
  private:
   struct Clip {
     std::shared_ptr<const std::vector<uint8_t>> wav;
+    std::function<std::shared_ptr<const std::vector<uint8_t>>()> record;  // makes `wav` when it is needed
     double seconds = 0;
     bool music = false;
-    float volume = 1;
-    float minInterval = 0;
-    double lastPlayed = -1e9;
     void* chunk = nullptr;  // Mix_Chunk
     void* tune = nullptr;   // Mix_Music
   };
   struct Voice {
     int id;
+    std::string sound;  // the name it was played by
     std::string clip;
     float volume;
     bool loop;
@@ -132,6 +145,7 @@ class AudioSystem : public WorldSystem {
   Clip* FindClip(std::string_view name);
   const Clip* FindClip(std::string_view name) const;
   void LoadIntoDevice(Clip& clip);
+  const std::vector<uint8_t>* Recording(Clip& clip);
   void FreeFromDevice(Clip& clip);
   void ApplyVoice(Voice& v);
   void ApplyMusicVolume();
@@ -149,6 +163,7 @@ class AudioSystem : public WorldSystem {
   bool device_ = false;
   std::string driver_;
   std::unordered_map<std::string, Clip> clips_;
+  std::unordered_map<std::string, AudioItem> sounds_;
   std::vector<Voice> voices_;
   std::vector<int> channelOwner_;  // voice id per mixer channel
   Music music_;

@@ -39,6 +39,7 @@ struct RunOptions {
   std::string screenshotFile; // PNG of the window at frame `screenshotFrame`
   int screenshotFrame = -1;
   double frameSeconds = 1.0 / 60.0;  // headless frame length
+  bool debugAids = false;     // level-editing and debugging aids show and work (off for players)
 };
 
 // Systems that install themselves into a world when the app asks for them (REGISTER_SYSTEM).

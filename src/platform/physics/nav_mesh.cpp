@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <BulletCollision/CollisionShapes/btPolyhedralConvexShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/nav_mesh_cache.h"
 
 namespace rb {
 
@@ -105,9 +107,53 @@ bool ColumnThrough(const btCollisionObject& o, float x, float z, float top, floa
   return true;
 }
 
+// Bump when the build below changes what it makes from the same scenery: old cache entries then miss.
+constexpr int kBuilderVersion = 1;
+
+// Everything BuildFrom reads, so equal keys give equal meshes.
+uint64_t SceneryKey(const NavMeshSettings& settings, const std::vector<glm::vec3>& vertices,
+                    const std::vector<int>& triangles, const std::vector<const btCollisionObject*>& solids) {
+  NavMeshKey k;
+  k.AddValue(kBuilderVersion);
+  k.AddValue(settings.cellSize);
+  k.AddValue(settings.cellHeight);
+  k.AddValue(settings.agentHeight);
+  k.AddValue(settings.agentRadius);
+  k.AddValue(settings.agentMaxClimb);
+  k.AddValue(settings.agentMaxSlope);
+  k.AddValue(vertices.size());
+  if (!vertices.empty()) k.Add(vertices.data(), vertices.size() * sizeof(glm::vec3));
+  k.AddValue(triangles.size());
+  if (!triangles.empty()) k.Add(triangles.data(), triangles.size() * sizeof(int));
+  k.AddValue(solids.size());
+  for (const btCollisionObject* o : solids) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    k.AddValue(shape->getShapeType());
+    btScalar matrix[16];
+    o->getWorldTransform().getOpenGLMatrix(matrix);
+    k.Add(matrix, sizeof matrix);
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    k.AddValue(lo);
+    k.AddValue(hi);
+    k.AddValue(shape->getMargin());
+    btVector3 scale = shape->getLocalScaling();
+    k.AddValue(scale);
+    if (shape->isPolyhedral()) {
+      const auto* poly = static_cast<const btPolyhedralConvexShape*>(shape);
+      for (int i = 0; i < poly->getNumVertices(); ++i) {
+        btVector3 v;
+        poly->getVertex(i, v);
+        k.AddValue(v);
+      }
+    }
+  }
+  return k.value();
+}
+
 }  // namespace
 
-NavMesh::NavMesh(PhysicsSystem& physics) : physics_(physics) {}
+NavMesh::NavMesh(PhysicsSystem& physics) : physics_(physics), cache_(std::make_unique<NavMeshCache>()) {}
 NavMesh::~NavMesh() = default;
 
 int NavMesh::polygonCount() const { return data_ ? data_->polygons : 0; }
@@ -137,6 +183,7 @@ bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const s
 bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
                         const std::vector<const btCollisionObject*>& solids) {
   stale_ = false;
+  reused_ = false;
   data_.reset();
   auto fail = [&](std::string why) {
     lastError_ = std::move(why);
@@ -166,6 +213,14 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
     o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
     grow(ToGlm(lo));
     grow(ToGlm(hi));
+  }
+  const uint64_t key = SceneryKey(settings, vertices, triangles, solids);
+  if (lastBuilt_ && lastBuilt_->key == key) return reused_ = Adopt(lastBuilt_->mesh);  // the same level again
+  if (std::optional<CachedNavMesh> cached = cache_->Load(key)) {
+    if (Adopt(*cached)) {
+      lastBuilt_ = LastBuilt{key, std::move(*cached)};
+      return reused_ = true;
+    }
   }
   const int nv = static_cast<int>(vertices.size());
   const int nt = static_cast<int>(triangles.size() / 3);
@@ -269,20 +324,47 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
   unsigned char* navData = nullptr;
   int navDataSize = 0;
   if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) return fail("the mesh is too large for one tile");
+  CachedNavMesh built;
+  built.tile.assign(navData, navData + navDataSize);
+  built.polygons = pmesh->npolys;
+  dtFree(navData);
+  if (!Adopt(built)) return false;
+  cache_->Save(key, built);
+  lastBuilt_ = LastBuilt{key, std::move(built)};
+  return true;
+}
 
+// Detour takes its own copy of the tile (it frees it with the mesh).
+bool NavMesh::Adopt(const CachedNavMesh& mesh) {
+  data_.reset();
+  auto* tile = static_cast<unsigned char*>(dtAlloc(static_cast<int>(mesh.tile.size()), DT_ALLOC_PERM));
+  if (!tile) {
+    lastError_ = "out of memory for the navigation mesh";
+    log::Warn("navigation mesh not built: {}", lastError_);
+    return false;
+  }
+  std::memcpy(tile, mesh.tile.data(), mesh.tile.size());
   auto data = std::make_unique<NavMeshData>();
   data->mesh = dtAllocNavMesh();
-  if (!data->mesh || dtStatusFailed(data->mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-    dtFree(navData);
-    return fail("Detour refused the mesh");
+  if (!data->mesh || dtStatusFailed(data->mesh->init(tile, static_cast<int>(mesh.tile.size()), DT_TILE_FREE_DATA))) {
+    dtFree(tile);
+    lastError_ = "Detour refused the mesh";
+    log::Warn("navigation mesh not built: {}", lastError_);
+    return false;
   }
   data->query = dtAllocNavMeshQuery();
-  if (!data->query || dtStatusFailed(data->query->init(data->mesh, 4096))) return fail("no memory for path queries");
-  data->polygons = pmesh->npolys;
+  if (!data->query || dtStatusFailed(data->query->init(data->mesh, 4096))) {
+    lastError_ = "no memory for path queries";
+    log::Warn("navigation mesh not built: {}", lastError_);
+    return false;
+  }
+  data->polygons = mesh.polygons;
   data_ = std::move(data);
   lastError_.clear();
   return true;
 }
+
+void NavMesh::SetCacheFolder(std::string folder) { cache_->SetFolder(std::move(folder)); }
 
 void NavMesh::EnsureBuilt() {
   physics_.Sync();  // scenery that joined or left since the last step marks the mesh stale

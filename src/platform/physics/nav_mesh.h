@@ -11,6 +11,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/physics/nav_mesh_cache.h"
+
 namespace rb {
 
 class PhysicsSystem;
@@ -49,10 +51,15 @@ class NavMesh {
   // Rebuilds from given world-space triangles (tools, tests).
   bool BuildFromTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
   bool ready() const { return data_ != nullptr; }
+  // Whether the mesh in use was taken from the cache instead of being built.
+  bool reused() const { return reused_; }
   int polygonCount() const;
   const std::string& lastError() const { return lastError_; }
   // Static scenery changed: rebuild before the next query.
   void MarkStale() { stale_ = true; }
+  // Where built meshes are kept between runs (empty: only the last one, in memory). A level whose scenery
+  // has not changed since a mesh was kept starts with that mesh instead of a new build.
+  void SetCacheFolder(std::string folder);
 
   // The point of the mesh nearest to `position` within `maxDistance` (over all area types by default).
   std::optional<glm::vec3> SamplePosition(const glm::vec3& position, float maxDistance,
@@ -66,10 +73,18 @@ class NavMesh {
   void EnsureBuilt();
   bool BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
                  const std::vector<const btCollisionObject*>& solids);
+  bool Adopt(const CachedNavMesh& mesh);
   PhysicsSystem& physics_;
   std::unique_ptr<NavMeshData> data_;
+  std::unique_ptr<NavMeshCache> cache_;
+  struct LastBuilt {
+    uint64_t key;
+    CachedNavMesh mesh;
+  };
+  std::optional<LastBuilt> lastBuilt_;  // a level loaded again (retry, next) reuses it
   std::string lastError_;
   bool stale_ = true;
+  bool reused_ = false;
 };
 
 }  // namespace rb

@@ -121,6 +121,9 @@ void PhysicsSystem::Step(float dt) {
 
 }  // namespace rb
 
-REGISTER_SYSTEM("physics", 100, [](rb::World& w, const rb::RunOptions&) {
-  return std::make_unique<rb::PhysicsSystem>(w);
+REGISTER_SYSTEM("physics", 100, [](rb::World& w, const rb::RunOptions& o) {
+  auto physics = std::make_unique<rb::PhysicsSystem>(w);
+  // Navigation meshes are kept beside the store: rebuildable, never the player's data.
+  if (!o.dataDir.empty()) physics->navMesh().SetCacheFolder(o.dataDir + "/cache");
+  return physics;
 });

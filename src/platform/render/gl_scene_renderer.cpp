@@ -44,10 +44,10 @@ struct Frustum {
 };
 
 // The instance record: model matrix (16 floats), normal matrix (9), colour (4), tiling, specular and
-// emission (4), in attribute locations 3 to 11.
+// emission (4), texture offset (2), in attribute locations 3 to 12.
 constexpr GLuint kFirstInstanceAttribute = 3;
-constexpr GLuint kInstanceAttributes = 9;
-constexpr int kInstanceFloats = 33;
+constexpr GLuint kInstanceAttributes = 10;
+constexpr int kInstanceFloats = 35;
 
 void PointInstances(size_t firstInstance) {
   const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -57,7 +57,7 @@ void PointInstances(size_t firstInstance) {
     size_t offset;  // in floats
   };
   static constexpr Attr attrs[kInstanceAttributes] = {{4, 0},  {4, 4},  {4, 8},  {4, 12}, {3, 16},
-                                                      {3, 19}, {3, 22}, {4, 25}, {4, 29}};
+                                                      {3, 19}, {3, 22}, {4, 25}, {4, 29}, {2, 33}};
   for (GLuint i = 0; i < kInstanceAttributes; ++i)
     glVertexAttribPointer(kFirstInstanceAttribute + i, attrs[i].size, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + attrs[i].offset * sizeof(float)));
@@ -355,9 +355,15 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
   auto sameRun = [shadowPass](const Item* a, const Item* b) {
     return a->gpu == b->gpu && (shadowPass || (a->texture == b->texture && a->mirrored == b->mirrored));
   };
+  // Runs are keyed by GL names, which follow the scene's order, not by where the heap put things, and keep
+  // the scene's order within a run: otherwise the order of draws (and so which of two surfaces at the same
+  // depth shows) changes from one run of the game to the next.
   if (batch)
-    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
-      return std::tie(a->gpu, a->texture, a->mirrored) < std::tie(b->gpu, b->texture, b->mirrored);
+    std::stable_sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+      const auto key = [](const Item* i) {
+        return std::tuple(i->gpu->vao, i->texture ? i->texture->id() : 0u, i->mirrored);
+      };
+      return key(a) < key(b);
     });
   instances_.clear();
   instances_.reserve(items.size() * kInstanceFloats);
@@ -371,7 +377,7 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
     const float flash = std::clamp(it->renderer->flash, 0.0f, 1.0f);
     const glm::vec3 rgb = glm::mix(glm::vec3(m.color), glm::vec3(1.0f), flash);
     instances_.insert(instances_.end(), {rgb.r, rgb.g, rgb.b, m.color.a, m.tiling.x, m.tiling.y, m.specular,
-                                         std::max(m.emission, flash)});
+                                         std::max(m.emission, flash), m.offset.x, m.offset.y});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),

@@ -3,8 +3,8 @@
 namespace rb::gl::shaders {
 
 // Lit, textured meshes with the sun's shadow and fog.
-// Per instance: the model matrix, the normal matrix, the colour and (tiling x, tiling y, specular,
-// emission). Parts that share a mesh and a texture are drawn in one instanced call.
+// Per instance: the model matrix, the normal matrix, the colour, (tiling x, tiling y, specular,
+// emission) and the texture offset. Parts that share a mesh and a texture are drawn in one instanced call.
 inline const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,6 +13,7 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
+layout(location = 12) in vec2 iOffset;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -25,7 +26,7 @@ void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(iNormal * aNormal);
-  vUv = aUv * iParams.xy;
+  vUv = aUv * iParams.xy + iOffset;
   vLight = uLightViewProj * world;
   vColor = iColor;
   vMaterial = iParams.zw;

@@ -1,4 +1,12 @@
-// The navigation mesh built from a level's static scenery: nearest points and paths.
+// The navigation mesh built from a level's static scenery: nearest points and paths, and meshes kept
+// between starts.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <glm/geometric.hpp>
 
 #include "physics_fixture.h"
@@ -89,4 +97,86 @@ TEST_F(NavMeshTest, ShowingNewSceneryRebuildsBeforeTheNextQuery) {
   EXPECT_FALSE(nav.SamplePosition({20, 0, 20}, 1.0f));
   wall->SetActive(false);
   EXPECT_TRUE(nav.SamplePosition({20, 0, 20}, 1.0f));
+}
+
+// ---------------------------------------------------------------- meshes kept between starts
+
+namespace {
+struct NavMeshCacheTest : NavMeshTest {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("rb-navcache-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { std::filesystem::remove_all(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::vector<std::filesystem::path> Entries() const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(folder))
+      for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path());
+    return out;
+  }
+  // A new start: another mesh on the same folder, as the next run of the game has.
+  bool BuildAsANewStart(int* polygons = nullptr) {
+    NavMesh next(physics);
+    next.SetCacheFolder(folder.string());
+    EXPECT_TRUE(next.Build()) << next.lastError();
+    if (polygons) *polygons = next.polygonCount();
+    auto path = next.FindPath({-40, 0, 0}, {40, 0, 0});
+    EXPECT_TRUE(path && path->complete && path->corners.size() >= 3u);
+    return next.reused();
+  }
+};
+}  // namespace
+
+TEST_F(NavMeshCacheTest, TheNextStartUsesTheKeptMeshAndItIsTheSameMesh) {
+  Level();
+  nav.SetCacheFolder(folder.string());
+  ASSERT_TRUE(nav.Build());
+  EXPECT_FALSE(nav.reused());
+  ASSERT_EQ(Entries().size(), 1u);
+  int polygons = 0;
+  EXPECT_TRUE(BuildAsANewStart(&polygons));
+  EXPECT_EQ(polygons, nav.polygonCount());
+  ASSERT_TRUE(nav.Build());  // the same level loaded again in this run
+  EXPECT_TRUE(nav.reused());
+}
+
+TEST_F(NavMeshCacheTest, ChangedSceneryIsBuiltAnew) {
+  Level();
+  nav.SetCacheFolder(folder.string());
+  ASSERT_TRUE(nav.Build());
+  Box("Another block", {40, 2, 40}, {6, 4, 6}, 0);
+  ASSERT_TRUE(nav.Build());
+  EXPECT_FALSE(nav.reused());
+  EXPECT_FALSE(nav.SamplePosition({40, 0, 40}, 1.0f));  // the new block is in the mesh
+  EXPECT_EQ(Entries().size(), 2u);
+}
+
+TEST_F(NavMeshCacheTest, ADamagedEntryIsIgnoredAndReplaced) {
+  struct Case {
+    const char* name;
+    void (*damage)(std::string&);
+  };
+  const Case cases[] = {
+      {"truncated", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"a flipped byte in the mesh", [](std::string& b) { b[b.size() - 7] ^= 0x40; }},
+      {"not a mesh", [](std::string& b) { b = "hello"; }},
+      {"bytes after the mesh", [](std::string& b) { b += "xyz"; }},
+      {"empty", [](std::string& b) { b.clear(); }},
+  };
+  Level();
+  nav.SetCacheFolder(folder.string());
+  ASSERT_TRUE(nav.Build());
+  const std::filesystem::path entry = Entries().at(0);
+  std::string good;
+  {
+    std::ifstream in(entry, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    c.damage(bytes);
+    std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(BuildAsANewStart()) << c.name;  // built again, and still a good mesh
+    EXPECT_TRUE(BuildAsANewStart()) << c.name;   // the entry was replaced by a good one
+  }
 }

@@ -286,6 +286,33 @@ TEST_F(GlTest, TexturesComeFromContentImagesAndABrokenOneIsReportedOnce) {
   EXPECT_EQ(reports, 1);
 }
 
+TEST_F(GlTest, TheTextureOffsetShiftsThePictureAndWrapsAround) {
+  // A 2 × 2 checker of red and green; half a texture's offset along either axis swaps every square.
+  test::ScratchContent content("gl_texture_offset");
+  ImagePixels checker;
+  checker.width = checker.height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bool red = (x < 2) == (y < 2);
+      checker.rgba.insert(checker.rgba.end(), {uint8_t(red ? 255 : 0), uint8_t(red ? 0 : 255), 0, 255});
+    }
+  content.Write("textures/readme.txt", "the checker of the offset test");  // makes the folder
+  ASSERT_TRUE(WritePngFile(checker, content.root() + "/textures/checker.png"));
+  MakeWorld(content.root());
+  AddCamera("cam", {0, 5, 0}, {90, 0, 0}, kBlack);
+  MeshRenderer* plane = AddFlat("plane", PrimitiveShape::Plane, {4, 0, 4}, {0, 0, 0}, kWhite);
+  plane->material.texture = "textures/checker.png";
+  const int px = kW / 2 + 31, py = kH / 2 + 31;  // the middle of one square of the plane
+  Rgb plain = At(Draw(), px, py);
+  ASSERT_TRUE(Near(plain, {255, 0, 0}) || Near(plain, {0, 255, 0})) << plain;
+  Rgb other = plain.r > 128 ? Rgb{0, 255, 0} : Rgb{255, 0, 0};
+  for (auto [offset, expected] : std::vector<std::pair<glm::vec2, Rgb>>{
+           {{0.5f, 0}, other}, {{0, 0.5f}, other}, {{1, 0}, plain}, {{0.5f, 0.5f}, plain}, {{-1.5f, 0}, other}}) {
+    plane->SetTextureOffset(offset);
+    EXPECT_TRUE(Near(At(Draw(), px, py), expected)) << offset.x << ", " << offset.y << ": " << At(Draw(), px, py);
+  }
+}
+
 TEST_F(GlTest, ATextureForTheInterface) {
   ImagePixels img;
   img.width = 2;
