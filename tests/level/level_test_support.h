@@ -43,7 +43,8 @@ class LevelTest : public ::testing::Test {
   rb::World& NewWorld(const std::string& contentDir = "");
   // A world on the game's own content with every system the game installs (store in the scratch folder);
   // not headless, it draws once a window is attached to its renderer. Offline: nothing goes to the network.
-  rb::World& NewGameWorld(bool headless = true);
+  // `offline` false lets the ad SDK serve its house ads (it asks no network for them).
+  rb::World& NewGameWorld(bool headless = true, bool offline = true);
   // Stores the choices the front end would leave, then loads "GamePlay".
   rb::World& StartLevel(const Choice& c);
   void Frames(int n, double dt = 1.0 / 60.0);
