@@ -174,9 +174,10 @@ TEST(DependencyRule, NoPlatformFileIncludesAGameHeader) {
 
 // Nearly every file includes the registry and the events, so headers name nlohmann::json by its forward
 // declaration (nlohmann/json_fwd.hpp); the whole library is for the .cpp files that read or write JSON,
-// and for the reader of JSON text itself.
+// and for the readers of JSON text themselves (the content reader, and the decoder of downloaded records,
+// whose templates read the values; only the .cpp files that decode downloads include it).
 TEST(HeaderWeight, HeadersNameJsonByItsForwardDeclaration) {
-  const std::set<std::string> allowed = {"platform/core/json_reader.h"};
+  const std::set<std::string> allowed = {"platform/core/json_reader.h", "platform/net/json_record.h"};
   std::vector<std::string> violations;
   for (const auto& file : SourcesUnder(kSrc)) {
     if (file.extension() != ".h" || allowed.count(fs::relative(file, kSrc).string())) continue;
