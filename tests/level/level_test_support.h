@@ -7,16 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include "level/level_hooks.h"
 #include "platform/core/world.h"
 
 namespace ramblast::test {
 
-// Stand-ins for the enemies' behaviours, registered under the names the level looks for.
-class TestAIGroup : public rb::Behaviour {};
-class TestDeathMarker : public rb::Behaviour {
+// Stand-ins for the enemies' behaviours: they answer what the level asks of an AI group and of an enemy's
+// death event (level_hooks.h), under names of their own.
+class TestAIGroup : public rb::Behaviour, public LevelAiGroup {};
+class TestDeathMarker : public rb::Behaviour, public EnemyDeathEvent {
  public:
   int raised = 0;
-  void RaiseOnDead() { ++raised; }
+  void RaiseOnDead() override { ++raised; }
+};
+// And for the resources' player supplies.
+class TestSupplies : public rb::Behaviour, public SuppliesDisplay {
+ public:
+  int shown = 0;
+  void ShowSuppliesOnTheHud() override { ++shown; }
 };
 
 struct Choice {
