@@ -138,7 +138,7 @@ void BuildSphere(Mesh& m, const glm::vec3& h, int seg) {
 Mesh::Mesh() : id_(NextMeshId()) {}
 
 Mesh::Mesh(const Mesh& o)
-    : positions(o.positions), normals(o.normals), uvs(o.uvs), indices(o.indices), id_(NextMeshId()),
+    : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices), id_(NextMeshId()),
       min_(o.min_), max_(o.max_) {}
 
 void Mesh::MarkChanged() {
@@ -148,6 +148,7 @@ void Mesh::MarkChanged() {
 
 bool Mesh::Valid() const {
   if (normals.size() != positions.size() || uvs.size() != positions.size() || indices.size() % 3 != 0) return false;
+  if (!colors.empty() && colors.size() != positions.size()) return false;
   for (uint32_t i : indices)
     if (i >= positions.size()) return false;
   return true;

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/render/enum_field.h"
 
@@ -26,6 +27,8 @@ class Mesh {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
+  // Optional, one per vertex when given: multiplies the material's colour (terrain, roads, baked shading).
+  std::vector<glm::vec4> colors;
   std::vector<uint32_t> indices;
 
   // Call after changing the vertices; the renderer uploads them again before the next draw.
@@ -37,7 +40,7 @@ class Mesh {
 
   int vertexCount() const { return static_cast<int>(positions.size()); }
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
-  // False when the arrays disagree in length or an index points past the vertices.
+  // False when the arrays disagree in length (colours may be absent) or an index points past the vertices.
   bool Valid() const;
 
   // Bounds in the mesh's own space, updated by MarkChanged and the builders.
