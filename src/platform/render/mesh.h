@@ -14,7 +14,7 @@
 
 namespace rb {
 
-enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere };
+enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere, Cone };
 
 class Mesh {
  public:
@@ -61,7 +61,8 @@ class Mesh {
 //   box; cylinder standing on the Y axis (size.x and size.z its diameters, size.y its height);
 //   plane facing up (+Y) across X and Z, split into `segments` x `segments` tiles (size.y unused);
 //   wedge, a ramp rising from the front edge (+Z, height 0) to the back (-Z, full height);
-//   sphere (size: its diameters). `segments` is the number of sides of round shapes (at least 3).
+//   sphere (size: its diameters); cone standing on the Y axis like the cylinder, with flat sides meeting at
+//   the top. `segments` is the number of sides of round shapes (at least 3).
 std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16);
 
 // The same primitive shared by every renderer that asks for it: never change its vertices (copy it first).
@@ -71,4 +72,4 @@ std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec
 
 RB_ENUM_NAMES(rb::PrimitiveShape, {rb::PrimitiveShape::Box, "box"}, {rb::PrimitiveShape::Cylinder, "cylinder"},
               {rb::PrimitiveShape::Plane, "plane"}, {rb::PrimitiveShape::Wedge, "wedge"},
-              {rb::PrimitiveShape::Sphere, "sphere"})
+              {rb::PrimitiveShape::Sphere, "sphere"}, {rb::PrimitiveShape::Cone, "cone"})

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}},
                                            ShapeCase{PrimitiveShape::Sphere, {2, 3, 2}, {0, 0, 0}},
                                            ShapeCase{PrimitiveShape::Wedge, {2, 1, 3}, {0, -0.2f, -0.5f}},
-                                           ShapeCase{PrimitiveShape::Plane, {10, 0, 6}, {0, -1, 0}}));
+                                           ShapeCase{PrimitiveShape::Plane, {10, 0, 6}, {0, -1, 0}},
+                                           ShapeCase{PrimitiveShape::Cone, {1.5f, 2, 1.5f}, {0, -0.5f, 0}}));
 
 TEST(Mesh, FlatSizeStillGivesUsableNormals) {
   auto m = BuildPrimitive(PrimitiveShape::Box, {1, 0, 1});
@@ -86,6 +87,16 @@ TEST(Mesh, ACopyIsASeparateMesh) {
 TEST(Mesh, ValidCatchesIndicesPastTheVertices) {
   auto m = BuildPrimitive(PrimitiveShape::Box, {1, 1, 1});
   m->indices.back() = static_cast<uint32_t>(m->positions.size());
+  EXPECT_FALSE(m->Valid());
+}
+
+TEST(Mesh, VertexColoursAreOptionalButOnePerVertexWhenGiven) {
+  auto m = BuildPrimitive(PrimitiveShape::Box, {1, 1, 1});
+  EXPECT_TRUE(m->Valid());
+  m->colors.assign(m->positions.size(), glm::vec4(1, 0, 0, 1));
+  EXPECT_TRUE(m->Valid());
+  EXPECT_EQ(Mesh(*m).colors.size(), m->positions.size());  // a copy keeps them
+  m->colors.pop_back();
   EXPECT_FALSE(m->Valid());
 }
 
