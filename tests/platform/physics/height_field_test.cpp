@@ -111,6 +111,16 @@ TEST_F(HeightFieldTest, PlacedThingsKeepTheirHeightAboveTheGround) {
   coin->transform().SetPosition({-60, coin->transform().position().y, 12});
   ASSERT_TRUE(coin->GetComponent<PlaceOnTerrain>()->Place());
   EXPECT_NEAR(coin->transform().position().y, *data->HeightAt(-60, 12) + 1, 1e-4f);
+
+  // A group places each of its children and stays where it is.
+  GameObject* group = world.CreateObject("Coins");
+  group->transform().SetPosition({10, 0, 10});
+  for (float z : {0.0f, 20.0f}) world.CreateObject("Coin", group)->transform().SetLocalPosition({0, 2, z});
+  group->AddComponent<PlaceOnTerrain>()->children = true;
+  Steps(1);
+  EXPECT_FLOAT_EQ(group->transform().position().y, 0.0f);
+  for (const auto& c : group->children())
+    EXPECT_NEAR(c->transform().position().y, *data->HeightAt(10, c->transform().position().z) + 2, 1e-4f);
 }
 
 TEST(TerrainGrid, RefusesNumbersThatMakeNoGrid) {

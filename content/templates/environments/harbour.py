@@ -1,0 +1,5 @@
+from envbase import Environment
+
+
+class Harbour(Environment):
+    name = "harbour"

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Makes the three environments of the game: their terrain (heights and colours as pictures, and the
+TerrainData assets), their scenery templates (sky, sun, fog, colour grading, ground, roads, buildings,
+edges) and the layout pieces levels name (ramps, cover, props that move or break).
+
+    python3 make_environments.py [canyon|frost|harbour ...]     (rewrites every file it makes)
+
+Everything is drawn from seeded noise and the layouts in canyon.py, frost.py and harbour.py: run it again
+and the same files come out. The places the levels use (spawns, checkpoints, pickups, groups) are read from
+templates/levels so that nothing is built on one; the roads pass through the spawn points, where the
+ground is level at y = 0."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from envbase import CONTENT  # noqa: E402
+from envlib import save  # noqa: E402
+import props  # noqa: E402
+from canyon import Canyon  # noqa: E402
+from frost import Frost  # noqa: E402
+from harbour import Harbour  # noqa: E402
+
+
+def common_templates():
+    """Props every environment shares."""
+    out = {}
+    base = "templates/environments/common/"
+    out[base + "planks.json"] = props.plank_debris((0.6, 0.43, 0.25))
+    out[base + "explosive_barrel.json"] = props.explosive_barrel()
+    out[base + "wooden_crate.json"] = props.wooden_crate()
+    out[base + "tyre_stack.json"] = props.tyre_stack()
+    out[base + "traffic_cone.json"] = props.traffic_cone()
+    for path, root in out.items():
+        save(os.path.join(CONTENT, path), root)
+
+
+if __name__ == "__main__":
+    common_templates()
+    which = sys.argv[1:] or ["canyon", "frost", "harbour"]
+    for cls in (Canyon, Frost, Harbour):
+        if cls.name in which:
+            env = cls()
+            env.write()
+            print("%s: %d templates, heights %.1f..%.1f" % (env.name, len(env.templates), min(env.grid.h), max(env.grid.h)))
