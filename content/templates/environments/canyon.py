@@ -188,16 +188,16 @@ class Canyon(Environment):
         ramps_a = [("Ramp", P + "ramp.json", 5, -22, 0), ("Ramp", P + "ramp.json", -24, 14, 90),
                    ("Rock Ramp", P + "rock_ramp.json", 84, 18, -60), ("Ramp", P + "ramp.json", 24, 62, 180)]
         ramps_b = [("Ramp", P + "ramp.json", 5, -44, 0), ("Ramp", P + "ramp.json", -36, -8, -90),
-                   ("Rock Ramp", P + "rock_ramp.json", -70, 58, 30), ("Ramp", P + "ramp.json", 34, 36, 90)]
-        cover_a = [("Adobe Wall", P + "adobe_wall.json", 14, 22, 90), ("Adobe Wall", P + "adobe_wall.json", -14, -30, 0),
+                   ("Rock Ramp", P + "rock_ramp.json", -84, 48, 30), ("Ramp", P + "ramp.json", 34, 36, 90)]
+        cover_a = [("Adobe Wall", P + "adobe_wall.json", 18, 26, 90), ("Adobe Wall", P + "adobe_wall.json", -18, -34, 0),
                    ("Barrier", "templates/environments/common/barrier_sand.json", 20, -8, 0),
                    ("Barrier", "templates/environments/common/barrier_sand.json", -20, 20, 90)]
-        cover_b = [("Adobe Wall", P + "adobe_wall.json", -16, 40, 0), ("Adobe Wall", P + "adobe_wall.json", 18, -30, 90),
+        cover_b = [("Adobe Wall", P + "adobe_wall.json", -9, 34, 90), ("Adobe Wall", P + "adobe_wall.json", 18, -30, 90),
                    ("Barrier", "templates/environments/common/barrier_sand.json", -22, -14, 0),
                    ("Barrier", "templates/environments/common/barrier_sand.json", 26, 20, 0)]
         props_a = cluster(6, 5, "barrels") + cluster(-6, 12, "crates") + cluster(-20, -44, "barrels") + \
             cluster(28, -6, "tyres") + fence_line(-50, 16, 5)
-        props_b = cluster(8, 5, "crates") + cluster(-6, 12, "barrels") + cluster(36, -12, "barrels") + \
+        props_b = cluster(22, -14, "crates") + cluster(-6, 12, "barrels") + cluster(36, -12, "barrels") + \
             cluster(-30, 20, "tyres") + fence_line(40, -8, 5)
         self.templates_extra()
         out = {}

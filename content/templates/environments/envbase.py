@@ -166,6 +166,31 @@ class Environment:
             return self.grid.height(x, z)
         return self.height(x, z)
 
+    def spot_clear(self, x, z, w, d, yaw, road_margin=3.0):
+        p = Pad(x, z, w, d, yaw)
+        if any(p.outside(px, pz) < 4.0 for (px, pz, _) in LEVEL_POINTS):
+            return False
+        # No road through it: its corners and middle stay off the paving.
+        c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        for fx, fz in ((0, 0), (-0.5, -0.5), (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5), (0, 0.5), (0, -0.5), (0.5, 0), (-0.5, 0)):
+            lx, lz = fx * w, fz * d
+            px, pz = x + lx * c + lz * s, z - lx * s + lz * c
+            if self.road_distance(px, pz)[0] < road_margin:
+                return False
+        return not any(Pad(bx, bz, bw + 2, bd + 2, byaw).outside(x, z) < max(w, d) / 2 for (bx, bz, bw, bd, byaw) in self.footprints)
+
+    def find_spot(self, x, z, w, d, yaw=0.0, reach=24):
+        """The nearest clear spot to (x, z) for a footprint: off the roads and the levels' places."""
+        if self.spot_clear(x, z, w, d, yaw):
+            return x, z
+        for r in range(2, reach + 1, 2):
+            for k in range(16):
+                a = k * math.pi / 8
+                nx, nz = x + r * math.cos(a), z + r * math.sin(a)
+                if self.spot_clear(nx, nz, w, d, yaw):
+                    return nx, nz
+        raise SystemExit("no clear spot for %sx%s near (%.0f, %.0f)" % (w, d, x, z))
+
     def check_clear(self, x, z, w, d, yaw, what):
         p = Pad(x, z, w, d, yaw)
         for (px, pz, where) in LEVEL_POINTS:
@@ -219,6 +244,7 @@ class Environment:
         for name, x, z, w, d in (("North", 0, PLAY + 1, 2 * PLAY + 4, 2), ("South", 0, -PLAY - 1, 2 * PLAY + 4, 2),
                                  ("East", PLAY + 1, 0, 2, 2 * PLAY + 4), ("West", -PLAY - 1, 0, 2, 2 * PLAY + 4)):
             kids.append(obj(name + " Wall", [x, height / 2 - 10, z], None, [box_collider([w, height + 20, d])]))
+        kids.append(obj("Navigation Bounds", [0, 10, 0], None, [{"type": "NavMeshBounds", "size": [2 * PLAY + 8, 70, 2 * PLAY + 8]}]))
         return obj("Edge Walls", children=kids)
 
     def near_building(self, x, z, margin):
@@ -259,8 +285,12 @@ def look(sky, fog, grading, sun_rotation, sun, ambient, ground, intensity, shado
 
 
 def piece(name, items, ground):
+    """A layout piece levels name: things stood on the ground, kept clear of the levels' places."""
     kids = []
     for k, (label, path, x, z, yaw) in enumerate(items):
+        for (px, pz, where) in LEVEL_POINTS:
+            if math.hypot(x - px, z - pz) < 3.5:
+                raise SystemExit("%s: %s at (%.0f, %.0f) is on %s" % (name, label, x, z, where))
         kids.append(obj("%s %d" % (label, k + 1), [x, ground(x, z), z], [0, yaw, 0], template=path))
     return obj(name.replace("_", " ").title(), children=kids)
 

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from envbase import CONTENT  # noqa: E402
+from envbase import CONTENT, cluster, piece  # noqa: E402
 from envlib import save  # noqa: E402
 import props  # noqa: E402
 from canyon import Canyon  # noqa: E402
@@ -33,6 +33,13 @@ def common_templates():
     out[base + "traffic_cone.json"] = props.traffic_cone()
     for path, root in out.items():
         save(os.path.join(CONTENT, path), root)
+    # Free mode plays in whichever environment was chosen: its jumps and props are the shared ones.
+    g = lambda x, z: 0.0
+    ramp = base + "ramp.json"
+    save(os.path.join(CONTENT, ramp), props.ramp((4.5, 1.6, 7), (0.5, 0.5, 0.52), (0.25, 0.25, 0.27), (0.95, 0.75, 0.1)))
+    items = [("Ramp", ramp, 5, 25, 0), ("Ramp", ramp, -20, 64, 0), ("Ramp", ramp, 24, 10, 90)] + \
+        cluster(18, -10, "barrels") + cluster(-26, 26, "crates") + cluster(40, 20, "tyres")
+    save(os.path.join(CONTENT, base + "free_play.json"), piece("free_play", items, g))
 
 
 if __name__ == "__main__":

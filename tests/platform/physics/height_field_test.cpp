@@ -1,6 +1,6 @@
 // The terrain collider: rays meet it where the grid says the ground is, bodies rest on its slopes, the
-// navigation mesh covers what a car can drive and leaves out what it cannot climb, and things placed on
-// the terrain keep their height above it.
+// navigation mesh covers what a car can drive (within its bounds) and leaves out what it cannot climb,
+// and things placed on the terrain keep their height above it.
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -8,6 +8,7 @@
 #include "physics_fixture.h"
 #include "platform/physics/height_field_collider.h"
 #include "platform/physics/nav_mesh.h"
+#include "platform/physics/nav_mesh_bounds.h"
 #include "platform/physics/place_on_terrain.h"
 #include "platform/terrain/terrain_data.h"
 
@@ -94,6 +95,20 @@ TEST_F(HeightFieldTest, TheNavigationMeshCoversTheHillsAndLeavesOutTheMesa) {
   auto up = nav.FindPath({0, *data->HeightAt(0, 0), 0}, {85, *data->HeightAt(85, 85), 85});
   ASSERT_TRUE(up);
   EXPECT_FALSE(up->complete);
+}
+
+TEST_F(HeightFieldTest, BoundsKeepTheMeshToTheDrivableMiddle) {
+  Terrain();
+  GameObject* b = world.CreateObject("Bounds");
+  b->transform().SetPosition({-20, 0, -20});
+  b->AddComponent<NavMeshBounds>()->size = {200, 80, 200};
+  NavMesh& nav = physics.navMesh();
+  ASSERT_TRUE(nav.Build()) << nav.lastError();
+  EXPECT_TRUE(nav.SamplePosition({-100, *data->HeightAt(-100, -100), -100}, 2.0f));
+  EXPECT_FALSE(nav.SamplePosition({140, *data->HeightAt(140, 0), 0}, 2.0f));  // past the bounds
+  // Hiding the bounds is a change of scenery: the next query builds again, over everything.
+  b->SetActive(false);
+  EXPECT_TRUE(nav.SamplePosition({140, *data->HeightAt(140, 0), 0}, 2.0f));
 }
 
 TEST_F(HeightFieldTest, PlacedThingsKeepTheirHeightAboveTheGround) {
