@@ -16,6 +16,8 @@ struct AppOptions {
   double seconds = -1;     // headless: seconds of real time to run
   std::string logLevel = "warn";
   bool fullscreen = false;
+  int windowWidth = 1280;  // the window's size when it opens (--window-size WxH)
+  int windowHeight = 720;
 };
 
 // Subcommands other files of the app add ("prefs"): setup adds the subcommand's arguments and returns

@@ -75,6 +75,9 @@ int Main(int argc, char** argv) {
   cli.add_option("--screenshot", o.run.screenshotFile, "write a PNG of the window");
   cli.add_option("--at-frame", o.run.screenshotFrame, "the frame of the screenshot")->check(WholeNumber(kMaxInt));
   cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "the window's size when it opens, WIDTHxHEIGHT (default 1280x720)")
+      ->check(WindowSize());
   cli.add_flag("--debug-aids", o.run.debugAids, "show the level-editing markers and let Left Alt + right mouse drag props");
   cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
@@ -94,6 +97,7 @@ int Main(int argc, char** argv) {
     return kExitBadArguments;
   }
   log::Configure(o.logLevel);
+  if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
   const bool dataDirGiven = !o.run.dataDir.empty();
   if (!dataDirGiven) o.run.dataDir = DefaultDataDir();
 

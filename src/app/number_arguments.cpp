@@ -7,6 +7,11 @@
 
 namespace rb::app {
 
+namespace {
+constexpr int kMinWindowSide = 320;
+constexpr int kMaxWindowSide = 8192;
+}  // namespace
+
 CLI::Validator WholeNumber(long long max) {
   return CLI::Validator(
       [max](std::string& text) -> std::string {
@@ -31,6 +36,32 @@ CLI::Validator NonNegativeNumber() {
         return {};
       },
       "NUMBER");
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  const std::string w = text.substr(0, x), h = text.substr(x + 1);
+  if (w.find_first_not_of("0123456789") != std::string::npos || h.find_first_not_of("0123456789") != std::string::npos ||
+      w.size() > 5 || h.size() > 5)
+    return false;
+  const int wv = std::stoi(w), hv = std::stoi(h);
+  if (wv < kMinWindowSide || hv < kMinWindowSide || wv > kMaxWindowSide || hv > kMaxWindowSide) return false;
+  width = wv;
+  height = hv;
+  return true;
+}
+
+CLI::Validator WindowSize() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        int w = 0, h = 0;
+        if (!ParseWindowSize(text, w, h))
+          return "expected WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) + " to " +
+                 std::to_string(kMaxWindowSide) + ", got '" + text + "'";
+        return {};
+      },
+      "WIDTHxHEIGHT");
 }
 
 }  // namespace rb::app

@@ -9,5 +9,9 @@ namespace rb::app {
 CLI::Validator WholeNumber(long long max);
 // A finite number from 0.
 CLI::Validator NonNegativeNumber();
+// A window size "WIDTHxHEIGHT", each from 320 to 8192.
+CLI::Validator WindowSize();
+// Reads a size that WindowSize() accepted.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace rb::app

@@ -34,6 +34,8 @@ namespace {
 int RunWindowed(AppOptions& options) {
   WindowOptions wo;
   wo.fullscreen = options.fullscreen;
+  wo.width = options.windowWidth;
+  wo.height = options.windowHeight;
   const bool screenshot = !options.run.screenshotFile.empty();
   wo.vsync = !screenshot;
   if (!screenshot && options.run.screenshotFrame >= 0)

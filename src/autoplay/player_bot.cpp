@@ -54,11 +54,12 @@ bool Shown(const rb::Ref<rb::GameObject>& o) { return o && o->activeInHierarchy(
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
 
-PlayerBot::PlayerBot(rb::World& world) : world_(world) {}
+PlayerBot::PlayerBot(rb::World& world) : world_(world), menu_(world) {}
 
 double PlayerBot::RealNow() const { return world_.time().realtimeSinceStartup(); }
 
 void PlayerBot::SceneChanged(rb::Scene&) {
+  menu_.Reset();
   goal_ = Goal::None;
   target_.reset();
   marker_.reset();
@@ -106,9 +107,7 @@ void PlayerBot::Send(GameObjectsContainer& registry, const std::string& op) {
 }
 
 void PlayerBot::PlayMainMenu() {
-  // The menu's start button loads the level; the level is built from the stored choices.
-  if (panelSeen_ < 0) panelSeen_ = RealNow();
-  if (RealNow() - panelSeen_ >= kPanelReadTime) Press("LoadScene");
+  if (menu_.Step(RealNow())) ++buttonsPressed_;
 }
 
 // Panels that wait for the player: the result, the recovery offer, the respawn offer, the pause and
@@ -174,6 +173,17 @@ void PlayerBot::PlayLevel(GameStateHandler& state, GameObjectsContainer& registr
     for (rb::CarUserControl* hands : world_.FindObjectsOfType<rb::CarUserControl>(true))
       if (hands->enabled()) hands->SetEnabled(false);
   }
+  // While an intro keeps the driving controls hidden a player can only watch, and so does the bot.
+  UiObjectsContainer* panels = UiObjectsContainer::Instance();
+  rb::AIDriver* driver = DriverOf(*car);
+  if (panels && panels->vehicleControlsCanvas && !Shown(panels->vehicleControlsCanvas)) {
+    ReleaseButtons(state, registry);
+    if (driver->enabled()) driver->SetEnabled(false);
+    car->controls = rb::CarControls{};
+    stuckSince_ = -1;
+    return;
+  }
+  if (!driver->enabled()) driver->SetEnabled(true);
   Drive(state, registry, *car);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player bot of `--autoplay`: plays a level to its end with no human at the controls.
 //
-// In "MainMenu" it presses the button that starts the level. In "GamePlay" it takes the wheel of the
+// In "MainMenu" it goes through the real panels to a level (see MenuRoute). In "GamePlay" it takes the wheel of the
 // player's car (the human's driving controls are switched off and an AI driver on the car writes its
 // control record along the navigation mesh) and chooses where to go every half second: a health pickup when
 // badly hurt, an ammunition pickup when out of both bullets and missiles, otherwise the nearest live enemy,
@@ -9,13 +9,15 @@
 // holds the fire buttons through the game's own button operations while the driver has a shot, fires a
 // missile now and then, uses nitro for a ram, spends health kits when low, declines the recovery offer (it
 // watches no videos), presses the respawn button when it is offered or the car is stuck, and presses the
-// result panel's next or retry button once the result is settled (the count-up has paid).
+// result panel's next or retry button once the result is settled (the count-up has paid). While an intro
+// keeps the driving controls hidden it waits, hands off the wheel, as a player must.
 //
 // It acts at the start of every frame, before the physics steps, as a player's input would.
 #include <string>
 
 #include <glm/vec3.hpp>
 
+#include "autoplay/menu_route.h"
 #include "platform/core/object.h"
 #include "platform/core/system.h"
 
@@ -68,6 +70,7 @@ class PlayerBot : public rb::WorldSystem {
   double RealNow() const;
 
   rb::World& world_;
+  MenuRoute menu_;
   Goal goal_ = Goal::None;
   rb::Ref<rb::GameObject> target_;
   rb::Ref<rb::GameObject> marker_;

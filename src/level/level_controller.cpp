@@ -4,6 +4,7 @@
 
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "frontend/vehicle_ownership.h"
 #include "level/prefabs_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
@@ -18,20 +19,26 @@ void LevelController::Awake() {
   if (!registry) {
     rb::log::Error("level '{}': no GameObjectsContainer in the scene, no player vehicle spawned", gameObject()->name);
   } else {
-    const int vehicle = PlayerPrefsHandler::PlayerSelected();
     const auto* vehicles = registry->prefabsContainer ? &registry->prefabsContainer->playerPrefabs : nullptr;
-    const rb::Template* tmpl = vehicles ? PrefabsContainer::At(*vehicles, vehicle) : nullptr;
-    if (!tmpl && vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle)) {
+    const bool freeExists = vehicles && PrefabsContainer::At(*vehicles, kFreeVehicle);
+    if (freeExists && !PrefabsContainer::At(*vehicles, PlayerPrefsHandler::PlayerSelected())) {
       // A stored vehicle the game does not have: the free one, which every player owns, drives instead.
-      rb::log::Error("level '{}': no player vehicle {}; driving vehicle {} instead", gameObject()->name, vehicle,
-                     kFreeVehicle);
+      rb::log::Error("level '{}': no player vehicle {}; driving vehicle {} instead", gameObject()->name,
+                     PlayerPrefsHandler::PlayerSelected(), kFreeVehicle);
       PlayerPrefsHandler::SetPlayerSelected(kFreeVehicle);
+    }
+    // A vehicle browsed in the showroom but never bought is not played: the owned one chosen last is.
+    int vehicle = VehicleOwnership::VehicleToPlay();
+    const rb::Template* tmpl = vehicles ? PrefabsContainer::At(*vehicles, vehicle) : nullptr;
+    if (!tmpl && freeExists) {
       tmpl = PrefabsContainer::At(*vehicles, kFreeVehicle);
+      vehicle = kFreeVehicle;
     }
     if (!tmpl) {
       rb::log::Error("level '{}': no player vehicle template for vehicle {}", gameObject()->name, vehicle);
     } else {
       const rb::Transform& pose = playerPosition ? playerPosition->transform() : transform();
+      spawnedVehicle = vehicle;
       registry->playerGameObject = world().Instantiate(*tmpl, pose.position(), pose.rotation());
     }
   }

@@ -15,6 +15,7 @@ class LevelController : public rb::Behaviour {
 
   rb::Ref<rb::GameObject> playerPosition;  // spawn pose of the player vehicle (an object of the template)
   int32_t tagetkill = 0;                   // kill target of the level
+  int32_t spawnedVehicle = -1;             // index of the player vehicle spawned (-1: none)
 
   // Spawns the player vehicle, sets the kill target and shows it.
   void Awake() override;

@@ -1,6 +1,6 @@
 // The level's fields of the headless run's summary line, in the level scene: the stored mode,
-// environment, level and vehicle, the kills and kill target (null when no level was built), the result
-// flags and the coin balance.
+// environment and level, the vehicle spawned (the stored one when no level was built), the kills and kill
+// target (null when no level was built), the result flags and the coin balance.
 #include <string>
 
 #include "level/game_objects_container.h"
@@ -22,7 +22,10 @@ void AddLevelFields(rb::World& world, nlohmann::json& j) {
   j["mode"] = PlayerPrefsHandler::SelectedMode();
   j["environment"] = PlayerPrefsHandler::SelectedEnvironment();
   j["level"] = PlayerPrefsHandler::SelectedLevelWRTEnv();
-  j["vehicle"] = PlayerPrefsHandler::PlayerSelected();
+  if (registry && registry->levelController && registry->levelController->spawnedVehicle >= 0)
+    j["vehicle"] = registry->levelController->spawnedVehicle;
+  else
+    j["vehicle"] = PlayerPrefsHandler::PlayerSelected();
   j["kills"] = state ? state->enemiesKilled : 0;
   if (state && registry && registry->levelController) j["target"] = state->totalEnimiesToKill;
   else j["target"] = nullptr;

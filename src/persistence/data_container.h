@@ -32,6 +32,14 @@ class Data_Container : public rb::Behaviour {
   using RewardGrant = std::function<void()>;
   static bool SetRewardGrant(int rewardedAdId, RewardGrant grant);
 
+  // The daily-reward calendar's claims (the rewards install these as the package's callbacks). A claimed
+  // day logs "Dialy reward call back day : <day>" at error level and credits its row: day 1 5000 coins,
+  // 2 10000, 3 vehicle 22, 4 15000, 5 20000, 6 50000, 7 20000 coins then vehicles 22 and 13; any other day
+  // nothing. A vehicle is credited as its purchase flag set to 1, owned before or not.
+  static void DailyRewardCallBack(int day);
+  // A timed reward claimed: only the log line "Claimed Time Reward With Index : <index>".
+  static void TimeRewardCallBack(int index);
+
   void Start() override;  // keeps this object across scene changes
 };
 

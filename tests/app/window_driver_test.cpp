@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/render/image.h"
+#include "support/error_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,14 @@ std::string Slurp(const std::string& f) {
   return ss.str();
 }
 
+// How many pixels of two pictures of the same size differ in some colour channel.
+size_t DifferentPixels(const rb::ImagePixels& a, const rb::ImagePixels& b) {
+  size_t different = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    different += !std::equal(&a.rgba[i], &a.rgba[i + 3], &b.rgba[i]);
+  return different;
+}
+
 class WindowDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +91,7 @@ class WindowDriverTest : public ::testing::Test {
     int rc = Wait(c);
     out_ = Slurp(c.out);
     err_ = Slurp(c.err);
+    rb::test::CheckErrorLinesOf(err_);  // the game's error lines count as the test's own
     return rc;
   }
   bool NoGl() const { return err_.find("no display available") != std::string::npos; }
@@ -115,7 +126,15 @@ TEST_F(WindowDriverTest, AScreenshotOfTheDemoScene) {
   ASSERT_EQ(Run({"--scene", "RenderDemo", "--screenshot", again, "--at-frame", "5"}), 0) << err_;
   auto second = rb::LoadImageFile(again);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->rgba, img->rgba);
+  ASSERT_EQ(second->rgba.size(), img->rgba.size());
+  // Some slack for the rasteriser, which promises no bit-exact picture from run to run (a draw order that
+  // followed heap addresses once flipped one pixel in half the runs), but far less than a frame that is
+  // really another one: the next frame differs in 0.5% of its pixels, and so does a scene clock on real
+  // time; particles seeded by chance differ in 0.7%.
+  const size_t pixels = img->rgba.size() / 4;
+  const size_t different = DifferentPixels(*img, *second);
+  EXPECT_LT(different, pixels / 10000) << "the same frame drew another picture: " << different << " of " << pixels
+                                       << " pixels differ";
 }
 
 TEST_F(WindowDriverTest, AScreenshotThatCannotBeSavedFailsTheRun) {

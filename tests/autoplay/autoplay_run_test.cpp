@@ -1,10 +1,12 @@
 // Whole-game runs of the built executable with the bot at the controls: every kind of level is played to
-// a result with no human, and a player who stands still and declines every recovery offer loses.
+// a win with no human (on a pinned seed), and a player who stands still and declines every recovery offer
+// loses.
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "e2e/run_game.h"
+#include "support/error_lines.h"
 
 namespace rb::e2e {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 struct Choice {
   const char* name;
   int mode, environment, level;
+  int seed;  // the bot's run is the same for the same seed: one it wins where the level can be won
 };
 
 void Store(const std::string& dataDir, const Choice& c) {
@@ -31,7 +34,7 @@ TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
   const std::string data = TempDir(std::string("autoplay_") + c.name);
   Store(data, c);
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
-                       "--data-dir", data});
+                       "--seed", std::to_string(c.seed), "--data-dir", data});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json s = r.Summary();
   ASSERT_TRUE(s.is_object()) << r.out;
@@ -41,14 +44,16 @@ TEST_P(AutoplayRun, BotPlaysTheLevelToAResult) {
   ASSERT_FALSE(s["target"].is_null()) << "no level was built";
   const bool won = s["won"].get<bool>(), failed = s["failed"].get<bool>();
   EXPECT_TRUE(won != failed) << s.dump();
-  if (won) {
-    EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>());
-  }
+  EXPECT_TRUE(won) << "the bot wins this level with this seed: " << s.dump();
+  EXPECT_GE(s["kills"].get<int>(), s["target"].get<int>()) << s.dump();
   EXPECT_LT(s["sim_seconds"].get<double>(), 900.0) << "ran out of time without a result";
+  // The groups wake only when the player drives into the level's cut-scene zone, which shows the player.
+  EXPECT_GE(s["cut_scenes"]["full_screen_shots"].get<int>(), 1) << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRun, ::testing::Values(
-    Choice{"FirstArcadeLevel", 0, 0, 0}, Choice{"ArcadeWithTheBoss", 0, 2, 0}, Choice{"Survival", 1, 0, 0}),
+    // (With seed 1 the bot loses the survival level at 7 of 10 kills: a loss is a real outcome there.)
+    Choice{"FirstArcadeLevel", 0, 0, 0, 1}, Choice{"ArcadeWithTheBoss", 0, 2, 0, 1}, Choice{"Survival", 1, 0, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What `prefs get` prints for a key, or "" when it was never written.
@@ -77,6 +82,23 @@ TEST(AutoplayResult, AWinEndsTheRunOnlyOnceThePayoutAndTheProgressAreStored) {
   EXPECT_EQ(StoredValue(data, "LevelsCompleted"), "1");
 }
 
+// On its way to the result the bot drives through the level's cut-scene zone (the player's shot, the
+// enemies' shots as they arrive) and through its slow-motion zone, as a player would.
+TEST(AutoplayCutScenes, AWholeLevelPassesThroughACutSceneZoneAndASlowMotionZoneAndEndsInAResult) {
+  const std::string data = TempDir("cut_scenes");
+  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0});
+  GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
+                       "--seed", "7", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json s = r.Summary();
+  EXPECT_TRUE(s.value("won", false) || s.value("failed", false)) << s.dump();
+  ASSERT_TRUE(s.contains("cut_scenes")) << s.dump();
+  const nlohmann::json& c = s["cut_scenes"];
+  EXPECT_GE(c["full_screen_shots"].get<int>(), 1) << "the player's: " << s.dump();
+  EXPECT_GE(c["full_screen_shots"].get<int>() + c["inset_shots"].get<int>(), 2) << "and the enemies': " << s.dump();
+  EXPECT_GE(c["slow_motion_zones"].get<int>(), 1) << s.dump();
+}
+
 // With the same seed the bot replays the same game.
 TEST(AutoplayReplay, SameSeedSameResult) {
   auto run = [](const std::string& name) {
@@ -89,14 +111,19 @@ TEST(AutoplayReplay, SameSeedSameResult) {
   EXPECT_EQ(a, b);
 }
 
+// The enemies wake once the player has driven into the arena: a player who gets that far, then stands
+// still and declines every offer, loses.
 TEST(IdlePlayer, StandingStillAndDecliningEveryOfferLosesTheLevel) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const std::string data = TempDir("idle");
   const std::string script = data + "/decline.json";
   {
     std::ofstream f(script);
-    f << "{\"steps\": [";
-    for (int i = 1; i <= 400; ++i)
-      f << (i > 1 ? "," : "") << "{\"time\": " << i << ", \"click\": \"/Canvas/Recover Health Panel/Decline Button\"}";
+    const char* gas = "\"/Canvas/Vehicle Controls/Gas\"";
+    f << "{\"steps\": [{\"time\": 7, \"click\": " << gas << ", \"action\": \"press\"}, {\"time\": 8.5, \"click\": "
+      << gas << ", \"action\": \"release\"}";
+    for (int i = 11; i <= 400; ++i)
+      f << ",{\"time\": " << i << ", \"click\": \"/Canvas/Recover Health Panel/Decline Button\"}";
     f << "]}";
   }
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--until-result", "--seconds", "400", "--script", script,

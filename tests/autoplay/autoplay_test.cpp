@@ -14,11 +14,13 @@
 #include "level/game_state_handler.h"
 #include "level/ui_objects_container.h"
 #include "persistence/player_prefs_handler.h"
+#include "platform/daily/daily_record.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/car_user_control.h"
 #include "platform/weapons/damage.h"
+#include "support/error_lines.h"
 
 namespace ramblast::test {
 namespace {
@@ -78,7 +80,15 @@ TEST(AutoplayOff, NoBotWithoutTheOption) {
 TEST_F(AutoplayTest, TakesTheWheelAndDrivesOnTheNavigationMesh) {
   StartLevel();
   const glm::vec3 start = player()->transform().position();
-  Seconds(6);
+  // The level's intro keeps the driving controls hidden: the bot waits it out, as a player must.
+  rb::GameObject* controls = UiObjectsContainer::Instance()->vehicleControlsCanvas.get();
+  Seconds(1);
+  ASSERT_FALSE(controls->activeInHierarchy());
+  ASSERT_TRUE(RunUntil([&] { return controls->activeInHierarchy(); }, 15));
+  EXPECT_LT(glm::length(player()->transform().position() - start), 1.0f) << "the bot drove during the intro";
+  // Six seconds of play (the player's cut-scene shot on the way slows the game for a while).
+  const double playFrom = world_->time().time();
+  ASSERT_TRUE(RunUntil([&] { return world_->time().time() >= playFrom + 6; }, 30));
   auto* driver = player()->GetComponent<rb::AIDriver>();
   ASSERT_NE(driver, nullptr);
   EXPECT_NE(bot_->target(), nullptr);
@@ -101,6 +111,7 @@ TEST_F(AutoplayTest, UsesAStoredKitThenDeclinesTheRecoveryOffer) {
 }
 
 TEST_F(AutoplayTest, DecliningBelowZeroLosesThenTheBotPressesRetry) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   StartLevel();
   Seconds(1);
   PlayerPrefsHandler::SetHealthCount(0);
@@ -126,9 +137,18 @@ TEST_F(AutoplayTest, PressesTheRespawnButtonWhenOffered) {
   EXPECT_EQ(bot_->buttonsPressed(), pressed + 1);
 }
 
-TEST_F(AutoplayTest, StartsTheLevelFromTheMainMenu) {
+// Through the real panels: a vehicle never bought and a locked mode, stored earlier, are browsed past and
+// chosen anew, and the level starts with an owned vehicle in arcade mode.
+TEST_F(AutoplayTest, StartsTheLevelFromTheMainMenuThroughItsPanels) {
+  rb::test::ExpectErrorLine("Dialy reward call back day : 1");  // today's reward, claimed on the way
+  PlayerPrefsHandler::SetPlayerSelected(1);
+  PlayerPrefsHandler::SetSelectedMode(1);
   world_->LoadSceneNow("MainMenu");
   ASSERT_TRUE(RunUntil([&] { return world_->activeSceneName() == "GamePlay"; }, 20));
+  EXPECT_EQ(PlayerPrefsHandler::SelectedMode(), 0);
+  EXPECT_EQ(PlayerPrefsHandler::PlayerSelected(), 0);  // browsed on to the free vehicle
+  EXPECT_EQ(rb::daily::LoadCalendar().claimedDays, 1) << "the calendar that covered the menu was answered";
+  ASSERT_TRUE(RunUntil([&] { return player() != nullptr; }, 5));
 }
 
 }  // namespace

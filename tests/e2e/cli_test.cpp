@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CliBadArguments,
                                            BadArgs{"negative", {"--headless", "--frames", "-3"}},
                                            BadArgs{"notanumber", {"--headless", "--frames", "ten"}},
                                            BadArgs{"both", {"--headless", "--frames", "3", "--seconds", "1"}},
+                                           BadArgs{"windowsize", {"--headless", "--window-size", "2400by1080"}},
+                                           BadArgs{"tinywindow", {"--headless", "--window-size", "10x10"}},
                                            BadArgs{"nocontent", {"--headless", "--content", "/no/such/dir"}}),
                          [](const auto& i) { return std::string(i.param.what); });
 

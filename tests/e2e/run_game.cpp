@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/error_lines.h"
+
 namespace rb::e2e {
 
 namespace fs = std::filesystem;
@@ -62,6 +64,7 @@ GameRun RunProgram(const std::string& binary, const std::vector<std::string>& ar
   };
   r.out = slurp(outFile);
   r.err = slurp(errFile);
+  rb::test::CheckErrorLinesOf(r.err);  // the game's error lines count as the test's own
   fs::remove_all(dir);
   return r;
 }

@@ -14,6 +14,7 @@ struct GameRun {
   nlohmann::json Summary() const;
 };
 
+// The error lines the run logs fail the calling test unless it expects them (support/error_lines.h).
 GameRun RunGame(const std::vector<std::string>& args, const std::string& dataDir = "");
 // Runs another copy of the game (or another program) from the working folder `cwd`.
 GameRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,

@@ -98,14 +98,25 @@ INSTANTIATE_TEST_SUITE_P(Crashes, RamBandsTest, ::testing::Values(
     RamCase{"SideAt90", 90, 25, 25, 20, 5, 17, 8, "GOOD HIT", "GoodHit"},
     // Head-on at 150° with 3: 0.9 → 0 and 0.45 → 0.
     RamCase{"HeadOnAt150", 150, 3, 3, 20, 5, 0, 0, "BAD HIT", "BadHit"},
-    // Band edges: 60° is a side hit, 120° a head-on one.
+    // Band edges from both sides: up to 60° a rear-end hit, from 60° a side hit, from 120° a head-on one.
+    RamCase{"RearEndTo59", 59.5f, 10, 10, 20, 5, 10, 5, "MAX DAMAGE", "Perfect"},
     RamCase{"SideFrom60", 60, 10, 10, 20, 5, 7, 3, "GOOD HIT", "GoodHit"},
+    RamCase{"SideTo119", 119.5f, 10, 10, 20, 5, 7, 3, "GOOD HIT", "GoodHit"},
     RamCase{"HeadOnFrom120", 120, 10, 10, 20, 5, 3, 1, "BAD HIT", "BadHit"},
     // Equal speeds: both count as the slower and deal half; nobody gets a rating.
     RamCase{"EqualSpeeds", 10, 40, 30, 15, 15, 20, 15, nullptr, nullptr},
     // The enemy is the faster: it deals its full share, the player half, and the player sees nothing.
     RamCase{"EnemyFaster", 90, 40, 30, 5, 20, 14, 21, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The edges themselves, on the angle as the crash works it out: headings never give exactly 60° or 120°,
+// so only here does a `<` turned into `<=` show.
+TEST(RamBands, AnEdgeAngleBelongsToTheBandAboveIt) {
+  using Band = RammingDamage::Band;
+  const std::pair<float, Band> cases[] = {{0, Band::RearEnd},     {59.99f, Band::RearEnd}, {60, Band::Side},
+                                          {119.99f, Band::Side},  {120, Band::HeadOn},     {180, Band::HeadOn}};
+  for (const auto& [theta, band] : cases) EXPECT_EQ(RammingDamage::BandOf(theta).band, band) << theta << "°";
+}
 
 TEST_F(RammingTest, OnlyTheTargetTagIsDamaged) {
   RammingDamage* player = Vehicle("Rammer", "Player", "Enemy", 40, 0, {100, 1, 0});

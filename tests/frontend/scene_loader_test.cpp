@@ -6,6 +6,7 @@
 #include "frontend/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphic.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 
@@ -89,6 +90,7 @@ TEST_F(Loading, OperationsByNameWithAndWithoutTheSceneName) {
 }
 
 TEST_F(Loading, ASceneThatCannotBeLoadedEndsTheRoutineAndKeepsTheCurrentScene) {
+  rb::test::ExpectErrorLine("scene 'NoSuchScene' not loaded");
   loader->LoadScene("NoSuchScene");
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(world->activeSceneName(), "Start");

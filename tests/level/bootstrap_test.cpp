@@ -10,8 +10,10 @@
 #include "level_test_support.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/run_summary.h"
+#include "platform/store/player_prefs.h"
 #include "platform/weapons/damage.h"
 #include "platform/weapons/weapon_controller.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -25,12 +27,14 @@ struct BootstrapCase {
   int introShown;          // cut-scene started (-1: none)
   int coinSetShown;        // coins-mode coin set shown (-1: none)
   bool freeModeObjectsHidden;
+  const char* errorLine = nullptr;  // the error line the case logs, if any
 };
 
 class Bootstrap : public LevelTest, public ::testing::WithParamInterface<BootstrapCase> {};
 
 TEST_P(Bootstrap, BuildsTheLevelOfTheStoredModeAndEnvironment) {
   const BootstrapCase& c = GetParam();
+  if (c.errorLine) rb::test::ExpectErrorLine(c.errorLine);
   StartLevel(c.choice);
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   ASSERT_NE(registry, nullptr);
@@ -73,16 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
         BootstrapCase{"SurvivalLevelOfTheEnvironment", {1, 2, 7, 0}, "Survival2", 2, -1, false},
         BootstrapCase{"FreeModeWithAnyEnvironment", {2, 7, 0, 0}, "Free", -1, -1, true},
         BootstrapCase{"FreeModeWithEnvironment1", {2, 1, 0, 0}, "Free", -1, -1, true},
-        BootstrapCase{"ArcadeEnvironment3OnlyScenery", {0, 3, 0, 0}, nullptr, -1, -1, false},
-        BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false},
-        BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false},
+        BootstrapCase{"ArcadeEnvironment3OnlyScenery", {0, 3, 0, 0}, nullptr, -1, -1, false,
+                      "The saved environment (3) does not exist."},
+        BootstrapCase{"SurvivalEnvironmentMinus1OnlyScenery", {1, -1, 0, 0}, nullptr, -1, -1, false,
+                      "The saved environment (-1) does not exist."},
+        BootstrapCase{"UnknownModeOnlyScenery", {4, 0, 0, 0}, nullptr, -1, -1, false,
+                      "The saved game mode (4) does not exist."},
         // A stored level past the environment's templates plays the newest level opened there (the first).
-        BootstrapCase{"ArcadeLevelPastTheListPlaysTheNewestOpenLevel", {0, 1, 2, 0}, "Env1Level0", 1, -1, false}),
+        BootstrapCase{"ArcadeLevelPastTheListPlaysTheNewestOpenLevel", {0, 1, 2, 0}, "Env1Level0", 1, -1, false,
+                      "the saved level 2 of environment 1 does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Level : public LevelTest {};
 
 TEST_F(Level, ChosenVehicleIsSpawnedAndAVehicleNumberWithoutTemplateDrivesTheFreeOne) {
+  rb::test::ExpectErrorLine("no player vehicle 5; driving vehicle 0 instead");
+  // Both are bought: a vehicle never bought is not played at all (see the ownership tests).
+  NewWorld();
+  rb::PlayerPrefs::SetInt("VehiclePurchaseIndex1", 1);
+  rb::PlayerPrefs::SetInt("VehiclePurchaseIndex5", 1);
   StartLevel({0, 0, 0, 1});
   ASSERT_TRUE(GameObjectsContainer::Instance()->playerGameObject);
   EXPECT_EQ(GameObjectsContainer::Instance()->playerGameObject->name, "CarB");
@@ -229,6 +242,7 @@ TEST_F(Level, ComponentGettersFollowAReplacedPlayerVehicle) {
 }
 
 TEST_F(Level, SummaryCarriesTheLevelFields) {
+  rb::test::ExpectErrorLine("The saved environment (3) does not exist.");
   NewWorld();
   PlayerPrefsHandler::SetCoins(70);
   StartLevel({3, 1, 1, 0});

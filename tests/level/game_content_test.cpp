@@ -1,5 +1,5 @@
 // The game's own content: every mode and environment boots with its vehicle standing on the ground, the
-// menu's play button reaches the level, and the level's buttons are bound to the right operations.
+// menu's play path reaches the level, and the level's buttons are bound to the right operations.
 #include "level/game_controller.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
@@ -8,6 +8,7 @@
 #include "level_test_support.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/content_library.h"
+#include "platform/store/player_prefs.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/car_controller.h"
@@ -40,9 +41,11 @@ TEST_F(GameContent, EveryModeAndEnvironmentBootsWithTheVehicleOnTheGround) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " env " << c.environment << " level " << c.level
                                     << " vehicle " << c.vehicle);
     NewGameWorld();
+    for (int v = 1; v <= 2; ++v) rb::PlayerPrefs::SetInt("VehiclePurchaseIndex" + std::to_string(v), 1);  // all bought
     StartLevel(c);
     GameObjectsContainer* registry = GameObjectsContainer::Instance();
     ASSERT_TRUE(registry->levelController);
+    EXPECT_EQ(registry->levelController->spawnedVehicle, c.vehicle);
     ASSERT_TRUE(registry->playerGameObject);
     const glm::vec3 spawn = registry->levelController->playerPosition->transform().position();
     Frames(120);
@@ -87,11 +90,18 @@ TEST_F(GameContent, TheLevelSceneFillsEveryRegistryReference) {
     EXPECT_TRUE(*p);
 }
 
-TEST_F(GameContent, ThePlayButtonOfTheMenuLoadsTheLevel) {
+TEST_F(GameContent, TheMenusPlayPathLoadsTheLevel) {
   NewGameWorld();
   world().LoadSceneNow("MainMenu");
   Frames(1);
-  EXPECT_EQ(Click("/Canvas/Play Button"), "");
+  // A new player's daily calendar covers the menu first: closed, its reward left for later.
+  for (const char* path : {"/Canvas/Daily Reward Panel/Card/Close Button", "/Canvas/Main Menu/Play Button",
+                           "/Showroom/Canvas/Select Button",
+                           "/Canvas/Mode Selection/Arcade Button", "/Canvas/Environment Selection/Desert",
+                           "/Canvas/Level Selection/Play Button"}) {
+    EXPECT_EQ(Click(path), "") << path;
+    Frames(1);
+  }
   for (int i = 0; i < 10 && world().activeSceneName() != "GamePlay"; ++i) Frames(1);
   EXPECT_EQ(world().activeSceneName(), "GamePlay");
   EXPECT_TRUE(GameObjectsContainer::Instance()->levelController);

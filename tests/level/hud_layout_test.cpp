@@ -10,6 +10,7 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -90,6 +91,7 @@ TEST_F(HudLayout, EveryPieceInsideTheWindowAndNoneOverAnother) {
   for (int mode : {0, 3}) {
     NewGameWorld();
     StartLevel({mode, 0, 0, 0});
+    ASSERT_TRUE(PastTheIntro());
     Frames(2);
     ShowMessages();
     EXPECT_EQ(Shown("/Canvas/Hud/Top Bar/Coin Score"), mode == 3);
@@ -131,6 +133,7 @@ struct ResultCase {
 };
 
 TEST_F(HudLayout, AResultPanelClearsThePlayScreenAndItsButtonsArePressable) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const ResultCase cases[] = {
       {0, true, "/Canvas/Captions/Survived", "LEVEL COMPLETE", "/Canvas/Win Panel",
        {"Main Menu Button", "Retry Button", "Next Button"}},
@@ -145,6 +148,7 @@ TEST_F(HudLayout, AResultPanelClearsThePlayScreenAndItsButtonsArePressable) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.win ? " win" : " fail"));
     NewGameWorld();
     StartLevel({c.mode, 0, 0, 0});
+    ASSERT_TRUE(PastTheIntro());
     Frames(2);
     ASSERT_TRUE(Shown("/Canvas/Vehicle Controls"));
     if (c.win) GameController::Instance()->LevelWin();

@@ -144,6 +144,11 @@ TEST_F(HudWindow, ResizesAndFullScreenReachTheViewAndTheHud) {
   NewGameWorld(/*headless=*/false);
   ASSERT_TRUE(world().GetSystem<rb::RenderSystem>()->AttachWindow(*window_, &why)) << why;
   StartLevel({0, 0, 0, 0});
+  // Past the level's intro, which hides the driving controls.
+  rb::GameObject* controls = Find("/Canvas/Vehicle Controls");
+  Frames(2);  // the intro starts a hundredth of a second in
+  for (int i = 0; i < 900 && !controls->activeInHierarchy(); ++i) Frames(1);
+  ASSERT_TRUE(controls->activeInHierarchy());
   Frames(3);
   ExpectFills(1280, 720);
 

@@ -44,6 +44,7 @@ rb::World& LevelTest::NewGameWorld(bool headless) {
   world_.reset();
   rb::RunOptions o;
   o.headless = headless;
+  o.offline = true;  // the store's reachability check (and anything else online) stays off the network
   o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);
@@ -63,6 +64,13 @@ rb::World& LevelTest::StartLevel(const Choice& c) {
 
 void LevelTest::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) world_->Frame(dt);
+}
+
+bool LevelTest::PastTheIntro(int limit) {
+  rb::GameObject* controls = Find("/Canvas/Vehicle Controls");
+  Frames(2);  // the intro starts a hundredth of a second into the level
+  for (int i = 0; i < limit && controls && !controls->activeInHierarchy(); ++i) Frames(1);
+  return controls && controls->activeInHierarchy();
 }
 
 rb::GameObject* LevelTest::Find(const std::string& path) const { return world_->Find(path); }

@@ -34,11 +34,14 @@ class LevelTest : public ::testing::Test {
   // A world on the fixture content with a store in the scratch folder; nothing loaded yet.
   rb::World& NewWorld(const std::string& contentDir = "");
   // A world on the game's own content with every system the game installs (store in the scratch folder);
-  // not headless, it draws once a window is attached to its renderer.
+  // not headless, it draws once a window is attached to its renderer. Offline: nothing goes to the network.
   rb::World& NewGameWorld(bool headless = true);
   // Stores the choices the front end would leave, then loads "GamePlay".
   rb::World& StartLevel(const Choice& c);
   void Frames(int n, double dt = 1.0 / 60.0);
+  // Runs frames until the level's intro has handed the driving controls over (at most `limit` frames);
+  // false if it never did.
+  bool PastTheIntro(int limit = 900);
 
   rb::World& world() { return *world_; }
   rb::GameObject* Find(const std::string& path) const;

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/weapons/damage.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -74,7 +75,8 @@ class DriveAfterIntro : public PersonPlay, public ::testing::WithParamInterface<
 
 TEST_P(DriveAfterIntro, TheCarMovesWhenTheGasIsPressedAfterTheIntro) {
   Start();
-  Frames(200);  // the intro shot is over, the car has stood still for seconds
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);  // the intro is over, the car has stood still for a second
   const glm::vec3 before = where();
   GetParam().hold(*this, true);
   Frames(180);
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PersonPlay, SteeringAloneWakesAParkedCar) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::Left, true);
   Frames(30);
@@ -178,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PersonPlay, LeftShiftIsNitro) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::Up, true);
   input().InjectKey(rb::Key::LeftShift, true);
@@ -193,7 +197,8 @@ TEST_F(PersonPlay, LeftShiftIsNitro) {
 
 TEST_F(PersonPlay, HIsTheHandbrake) {
   Start();
-  Frames(200);
+  ASSERT_TRUE(PastTheIntro());
+  Frames(60);
   auto* car = GameObjectsContainer::Instance()->Player_CarController_Component();
   input().InjectKey(rb::Key::H, true);
   Frames(2);
@@ -306,6 +311,7 @@ TEST_F(RecoveryOffer, AKitUsedUnderTheOfferClosesIt) {
 }
 
 TEST_F(RecoveryOffer, ADeathUnderTheOfferLeavesTheGameOverButtonsClickable) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   Open(0);
   EXPECT_FALSE(Shown("/Canvas/Recover Health Panel/Use Kit Button"));
   auto* damage = GameObjectsContainer::Instance()->Player_Damage_Component();
@@ -337,6 +343,7 @@ struct BadStore {
   const char* name;
   Choice choice;
   bool playable;  // falls back to something the player can play
+  const char* errorLine;  // what the game logs about the bad value
 };
 
 void PrintTo(const BadStore& c, std::ostream* os) { *os << c.name; }
@@ -345,6 +352,7 @@ class BadStoredChoice : public PersonPlay, public ::testing::WithParamInterface<
 
 TEST_P(BadStoredChoice, NeverLeavesThePlayerInAnEmptyWorld) {
   const BadStore& c = GetParam();
+  rb::test::ExpectErrorLine(c.errorLine);
   NewGameWorld();
   StartLevel(c.choice);
   Frames(2);
@@ -364,13 +372,15 @@ TEST_P(BadStoredChoice, NeverLeavesThePlayerInAnEmptyWorld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, BadStoredChoice,
-                         ::testing::Values(BadStore{"Mode99", {99, 0, 0, 0}, false},
-                                           BadStore{"Environment7", {0, 7, 0, 0}, false},
-                                           BadStore{"Level50", {0, 0, 50, 0}, true},
-                                           BadStore{"Vehicle99", {0, 0, 0, 99}, true}),
+                         ::testing::Values(
+                             BadStore{"Mode99", {99, 0, 0, 0}, false, "The saved game mode (99) does not exist."},
+                             BadStore{"Environment7", {0, 7, 0, 0}, false, "The saved environment (7) does not exist."},
+                             BadStore{"Level50", {0, 0, 50, 0}, true, "the saved level 50 of environment 0 does not exist"},
+                             BadStore{"Vehicle99", {0, 0, 0, 99}, true, "no player vehicle 99; driving vehicle 0 instead"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(PersonPlay, TheCannotPlayPanelsButtonGoesToTheMenuAtOnce) {
+  rb::test::ExpectErrorLine("The saved game mode (99) does not exist.");
   NewGameWorld();
   StartLevel({99, 0, 0, 0});
   Frames(2);

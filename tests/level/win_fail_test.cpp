@@ -14,6 +14,7 @@
 #include "persistence/data_container.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -239,6 +240,7 @@ TEST_F(Flow, WinningTheNewestLevelTwiceStoresProgressOnce) {
 }
 
 TEST_F(Flow, AFailBeforeTheRewardSkipsThePanelAndTheProgressButNotTheCoins) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   StartLevel({3, 0, 0, 0});  // coins mode: the fail leaves time running
   for (int i = 0; i < 3; ++i) gc().EnemyKilled();
   Frames(30);
@@ -262,6 +264,7 @@ struct FailCase {
 class Fail : public Flow, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(Fail, PlayerDeathRunsTheFailFlowOfItsMode) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   const FailCase& c = GetParam();
   StartLevel({c.mode, 0, 0, 0});
   rb::log::Capture log;

@@ -24,6 +24,7 @@
 #include "platform/store/prefs_tool.h"
 #include "platform/store/store_system.h"
 #include "platform/ui/graphic.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 
@@ -47,6 +48,7 @@ rb::RunOptions In(const DataDir& dir) {
 }  // namespace
 
 TEST(StoredTypes, AValueOfTheWrongTypeIsConvertedWhenItFitsAndOtherwiseKeptAside) {
+  rb::test::ExpectErrorLine("' reads as its default");  // the values kept aside
   struct Case {
     const char* key;
     rb::StoreValue stored;
@@ -88,6 +90,7 @@ TEST(StoredTypes, AValueOfTheWrongTypeIsConvertedWhenItFitsAndOtherwiseKeptAside
 }
 
 TEST(StoredTypes, ASecondValueKeptAsideNeverReplacesTheFirst) {
+  rb::test::ExpectErrorLine("it was kept as 'Coins.kept-float-2'");
   auto store = rb::KeyValueStore::InMemory();
   store->SetFloat("Coins.kept-float", 1.5f);
   store->SetFloat("Coins", 2.5f);
@@ -97,6 +100,7 @@ TEST(StoredTypes, ASecondValueKeptAsideNeverReplacesTheFirst) {
 }
 
 TEST(StoredTypes, TheGameRepairsTheStoreWhenItStartsAndTheFileKeepsTheValue) {
+  rb::test::ExpectErrorLine("it was kept as 'healthCount.kept-float'");
   DataDir dir;
   {
     auto store = rb::KeyValueStore::Open(dir.path);
@@ -150,6 +154,7 @@ TEST(StoredQuality, AFreshStoreGivesHighQuality) {
 }
 
 TEST(StoreSaveNoticeTest, ShowsWhileTheStoreCannotSaveAndHidesWhenItSavesAgain) {
+  rb::test::ExpectErrorLine("could not save 1 changes (database is locked)");
   DataDir dir;
   rb::World world(In(dir));
   world.InstallRegisteredSystems();

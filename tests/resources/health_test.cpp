@@ -11,6 +11,7 @@
 #include "resources/player_supplies.h"
 #include "resources/vehicle_health.h"
 #include "resources_test_support.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -116,6 +117,7 @@ TEST_F(Hits, AHitFrom8ToMinus20OpensTheOfferAndLaterHitsAreIgnored) {
 }
 
 TEST_F(Hits, ASecondNearDeathHitWithinTenSecondsKills) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   Seconds(10.5);
   Health()->HP = 8;
   Hit(Form::Record, 5);
@@ -132,6 +134,7 @@ TEST_F(Hits, ASecondNearDeathHitWithinTenSecondsKills) {
 }
 
 TEST_F(Hits, DuringTheFirstTenSecondsARecordHitNeverOpensTheOffer) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   Seconds(1);
   Hit(Form::Record, 97);
   EXPECT_FALSE(OfferOpen());
@@ -144,6 +147,7 @@ TEST_F(Hits, DuringTheFirstTenSecondsARecordHitNeverOpensTheOffer) {
 }
 
 TEST_F(Hits, ADeadPlayerTakesNoFurtherHits) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   Seconds(1);
   Hit(Form::Record, 100);  // exactly 0 in the first 10 s: dead
   ASSERT_TRUE(Health()->dead());

@@ -34,20 +34,23 @@ class Nitro : public ResourcesTest {
 
 TEST_F(Nitro, ALowGaugeTakesOneStoredCharge) {
   struct Case {
+    float gauge;        // the car's gauge before the frame
     int charges;
     const char* tag;
     float gaugeAfter;   // the car's gauge after the frame
     int chargesAfter;
     const char* label;  // the nitro count label after the frame
   };
-  for (const Case& c : {Case{0, "Player", 3.0f, 0, "x"}, Case{2, "Player", 100.0f, 1, "1"},
-                        Case{2, "", 3.0f, 2, "x"}}) {
-    SCOPED_TRACE(testing::Message() << c.charges << " charges, tag '" << c.tag << "'");
+  for (const Case& c : {Case{3.0f, 0, "Player", 3.0f, 0, "x"}, Case{3.0f, 2, "Player", 100.0f, 1, "1"},
+                        Case{3.0f, 2, "", 3.0f, 2, "x"},
+                        Case{5.0f, 2, "Player", 100.0f, 1, "1"}}) {  // 5 itself is low
+    SCOPED_TRACE(testing::Message() << "gauge " << c.gauge << ", " << c.charges << " charges, tag '" << c.tag
+                                    << "'");
     PlayerPrefsHandler::SetNosCount(c.charges);
     SetShown(ui().VeradidNosButton, true);
     SetText(ui().nosCountText, "x");
     Car()->_tag = c.tag;
-    Car()->nitroGauge = 3.0f;
+    Car()->nitroGauge = c.gauge;
     Car()->nitroRecoverPerSecond = 0;
     Frames(1);
     EXPECT_FLOAT_EQ(Car()->nitroGauge, c.gaugeAfter);
@@ -67,11 +70,15 @@ TEST_F(Nitro, ALowGaugeTakesOneStoredCharge) {
 
 TEST_F(Nitro, TheGaugeImageFollowsTheGaugeAboveFive) {
   Car()->nitroRecoverPerSecond = 0;
-  Car()->nitroGauge = 42;
-  PlayerPrefsHandler::SetNosCount(3);
-  Frames(1);
-  EXPECT_FLOAT_EQ(Gauge(), 0.42f);
-  EXPECT_EQ(PlayerPrefsHandler::NosCount(), 3);
+  for (float gauge : {42.0f, 5.5f}) {  // just above five takes no charge either
+    SCOPED_TRACE(testing::Message() << "gauge " << gauge);
+    Car()->nitroGauge = gauge;
+    PlayerPrefsHandler::SetNosCount(3);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Car()->nitroGauge, gauge);
+    EXPECT_FLOAT_EQ(Gauge(), gauge / 100);
+    EXPECT_EQ(PlayerPrefsHandler::NosCount(), 3);
+  }
 }
 
 TEST_F(Nitro, NosButtonShowsTheStoredCharges) {

@@ -148,7 +148,9 @@ TEST_F(Pickups, ACoinPaysOnceAndReturnsTwentySecondsLater) {
   EXPECT_FALSE(coin->activeSelf());
 
   MovePlayer({0, 0, 30});
-  Seconds(11.2);  // 20 s after the pickup it is back, whole
+  Seconds(10.7);  // just before 20 s after the pickup it is still away
+  EXPECT_FALSE(coin->activeSelf());
+  Seconds(0.5);  // 20 s after the pickup it is back, whole
   EXPECT_TRUE(coin->activeSelf());
   EXPECT_TRUE(mesh->enabled());
   EXPECT_TRUE(coin->GetComponent<rb::Collider>()->enabled());

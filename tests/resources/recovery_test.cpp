@@ -10,6 +10,7 @@
 #include "resources/player_supplies.h"
 #include "resources/vehicle_health.h"
 #include "resources_test_support.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -68,6 +69,7 @@ TEST_F(Recovery, CountsDownTenRealSecondsAtOnePercentSpeedThenWaits) {
 }
 
 TEST_F(Recovery, DecliningKillsBelowZeroAndSparesAtExactlyZero) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   struct Case {
     float left;
     bool dies;

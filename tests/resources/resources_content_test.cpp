@@ -19,6 +19,7 @@
 #include "resources/player_supplies.h"
 #include "resources/vehicle_health.h"
 #include "resources_test_support.h"
+#include "support/error_lines.h"
 
 using namespace ramblast;
 using namespace ramblast::test;
@@ -38,6 +39,7 @@ class ResourcesContent : public ResourcesTest {
 };
 
 TEST_F(ResourcesContent, HudButtonsAndTheOfferAreBoundToTheSupplies) {
+  rb::test::ExpectErrorLine("Level Fail Called");
   StartWithVehicle(0);
   ASSERT_NE(Supplies(), nullptr);
   EXPECT_EQ(Supplies()->gameObject(), Find("/GameController"));

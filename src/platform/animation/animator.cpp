@@ -18,6 +18,9 @@ ColorTarget* ColorTargetOf(GameObject& go) {
   return nullptr;
 }
 
+// How far short of its exit time (in state lengths) a state may be and still count as there.
+constexpr float kPlayedThroughSlack = 1e-6f;
+
 // A state that has no clip, or a clip of length 0, counts as played through at once.
 float Length(const AnimState& s) { return s.clip.duration; }
 
@@ -92,6 +95,9 @@ void Animator::Apply(int layer) {
   float len = Length(s);
   float t = ls.time;
   if (s.loop && len > 0) t = std::fmod(t, len);
+  // A state counts as played through within a hair of its length (frame times do not add up exactly), and
+  // then shows its last pose: a final key is never skipped by a hand-over that comes a hair early.
+  else if (len > 0 && t / len + kPlayedThroughSlack >= 1.0f) t = len;
   for (const Binding& b : ls.bindings) {
     GameObject* go = b.target.get();
     if (!go) continue;
@@ -147,7 +153,7 @@ bool Animator::Evaluate(int layer) {
       auto it = triggers_.find(tr.trigger);
       if (it == triggers_.end()) continue;
       triggers_.erase(it);
-    } else if (normalized + 1e-6f < tr.exitTime) {
+    } else if (normalized + kPlayedThroughSlack < tr.exitTime) {
       continue;
     }
     EnterState(layer, tr.to);

@@ -64,13 +64,18 @@ Spatial SpatialFor(const glm::vec3& listener, const glm::vec3& right, const glm:
 
 // ---- life ----
 
-AudioSystem::AudioSystem() : world_(nullptr) {
-  for (const auto& s : audio::BuiltInSounds()) RegisterClip(s.name, s.wav, s.music);
+namespace {
+void RegisterBuiltInSounds(AudioSystem& audio) {
+  for (const auto& s : audio::BuiltInSounds())
+    audio.RegisterClip(s.name, s.seconds, [&s] { return s.Wav(); }, s.music);
 }
+}  // namespace
+
+AudioSystem::AudioSystem() : world_(nullptr) { RegisterBuiltInSounds(*this); }
 
 AudioSystem::AudioSystem(World& world, const RunOptions& options) : world_(&world) {
   OpenDevice(options.headless);
-  for (const auto& s : audio::BuiltInSounds()) RegisterClip(s.name, s.wav, s.music);
+  RegisterBuiltInSounds(*this);
   lastRealtime_ = world.time().realtimeSinceStartup();
 }
 
@@ -166,7 +171,34 @@ void AudioSystem::RegisterClip(const std::string& name, std::shared_ptr<const st
   c.music = music;
 }
 
+void AudioSystem::RegisterClip(const std::string& name, double seconds,
+                               std::function<std::shared_ptr<const std::vector<uint8_t>>()> record, bool music) {
+  if (name.empty()) throw std::runtime_error("a sound needs a name");
+  if (!record || !(seconds > 0)) throw std::runtime_error("sound '" + name + "' has no data");
+  if (Clip* old = FindClip(name)) {
+    if (music_.name == name) StopMusic();
+    for (auto& v : voices_)
+      if (v.clip == name) StopVoice(v.id);
+    FreeFromDevice(*old);
+  }
+  Clip& c = clips_[name];
+  c = Clip{};
+  c.record = std::move(record);
+  c.seconds = seconds;
+  c.music = music;
+}
+
+const std::vector<uint8_t>* AudioSystem::Recording(Clip& c) {
+  if (!c.wav && c.record) c.wav = c.record();
+  return c.wav.get();
+}
+
 bool AudioSystem::HasClip(std::string_view name) const { return FindClip(name) != nullptr; }
+
+bool AudioSystem::ClipRecorded(std::string_view name) const {
+  const Clip* c = FindClip(name);
+  return c && c->wav;
+}
 
 double AudioSystem::ClipLength(std::string_view name) const {
   const Clip* c = FindClip(name);
@@ -208,7 +240,8 @@ const AudioSystem::Clip* AudioSystem::FindClip(std::string_view name) const {
 
 void AudioSystem::LoadIntoDevice(Clip& c) {
   if (!device_ || c.chunk) return;
-  SDL_RWops* rw = SDL_RWFromConstMem(c.wav->data(), static_cast<int>(c.wav->size()));
+  const std::vector<uint8_t>* wav = Recording(c);
+  SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
   c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!c.chunk) log::Warn("audio: a sound cannot be prepared: {}", Mix_GetError());
 }
@@ -364,7 +397,8 @@ bool AudioSystem::PlayMusic(std::string_view name, bool loop) {
   music_ = Music{std::string(name), loop, clock_, c->seconds, true};
   if (device_) {
     if (!c->tune) {
-      SDL_RWops* rw = SDL_RWFromConstMem(c->wav->data(), static_cast<int>(c->wav->size()));
+      const std::vector<uint8_t>* wav = Recording(*c);
+      SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
       c->tune = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
       if (!c->tune) log::Warn("audio: music '{}' cannot be prepared: {}", name, Mix_GetError());
     }

@@ -14,6 +14,7 @@
 // tests and bots see the same results with sound or without. Sounds play on real time: slow motion and
 // pause of the game do not stretch them; the app going to the background pauses them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +55,13 @@ class AudioSystem : public WorldSystem {
   // Adds or replaces a clip from WAV bytes; throws std::runtime_error naming the clip when they are bad.
   void RegisterClip(const std::string& name, std::vector<uint8_t> wav, bool music = false);
   void RegisterClip(const std::string& name, std::shared_ptr<const std::vector<uint8_t>> wav, bool music = false);
+  // A clip whose recording is made only when it is first sent to the sound device.
+  void RegisterClip(const std::string& name, double seconds,
+                    std::function<std::shared_ptr<const std::vector<uint8_t>>()> record, bool music = false);
   bool HasClip(std::string_view name) const;
+  // Whether the clip's samples have been made: a clip is recorded when it first reaches the sound device,
+  // so a headless run records none.
+  bool ClipRecorded(std::string_view name) const;
   double ClipLength(std::string_view name) const;  // seconds; 0 when unknown
   // ---- the sound list (see sound_list.h) ----
   // Adds or replaces a named sound. Its volume multiplies every play of it; calls inside its shortest
@@ -109,6 +116,7 @@ class AudioSystem : public WorldSystem {
  private:
   struct Clip {
     std::shared_ptr<const std::vector<uint8_t>> wav;
+    std::function<std::shared_ptr<const std::vector<uint8_t>>()> record;  // makes `wav` when it is needed
     double seconds = 0;
     bool music = false;
     void* chunk = nullptr;  // Mix_Chunk
@@ -137,6 +145,7 @@ class AudioSystem : public WorldSystem {
   Clip* FindClip(std::string_view name);
   const Clip* FindClip(std::string_view name) const;
   void LoadIntoDevice(Clip& clip);
+  const std::vector<uint8_t>* Recording(Clip& clip);
   void FreeFromDevice(Clip& clip);
   void ApplyVoice(Voice& v);
   void ApplyMusicVolume();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace rb::audio {
 
@@ -15,6 +16,9 @@ constexpr float kRate = static_cast<float>(kSynthRate);
 using Buffer = std::vector<float>;
 
 int Samples(float seconds) { return static_cast<int>(seconds * kRate); }
+
+// While a recipe runs only to learn its length, the writers size the buffer and skip the samples.
+thread_local bool tLengthOnly = false;
 
 // A small deterministic noise source, so the sounds are the same on every run.
 struct Noise {
@@ -50,6 +54,7 @@ void Tone(Buffer& b, float at, float dur, float f0, float f1, Wave w, float gain
           float decay = 0.1f) {
   int start = Samples(at), n = Samples(dur);
   if (static_cast<int>(b.size()) < start + n) b.resize(start + n, 0);
+  if (tLengthOnly) return;
   float phase = 0;
   for (int i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / kRate;
@@ -64,6 +69,7 @@ void Tone(Buffer& b, float at, float dur, float f0, float f1, Wave w, float gain
 void NoiseBurst(Buffer& b, float at, float dur, float gain, float brightness, float decay, uint32_t seed = 1) {
   int start = Samples(at), n = Samples(dur);
   if (static_cast<int>(b.size()) < start + n) b.resize(start + n, 0);
+  if (tLengthOnly) return;
   Noise noise;
   noise.state ^= seed * 2654435761u;
   float lp = 0;
@@ -78,6 +84,7 @@ void NoiseBurst(Buffer& b, float at, float dur, float gain, float brightness, fl
 float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
 
 Buffer Normalise(Buffer b, float peak = 0.8f) {
+  if (tLengthOnly) return b;
   float m = 0;
   for (float x : b) m = std::max(m, std::fabs(x));
   if (m > 0)
@@ -93,28 +100,25 @@ Buffer Tune(int bpm, int bars, const std::function<void(Buffer&, int beat, float
   size_t length = b.size();
   for (int i = 0; i < bars * 4; ++i) beat(b, i, static_cast<float>(i) * beatLen, beatLen);
   // Notes that ring past the end fold back to the start, so the loop point is seamless.
-  for (size_t i = length; i < b.size(); ++i) b[i - length] += b[i];
+  if (!tLengthOnly)
+    for (size_t i = length; i < b.size(); ++i) b[i - length] += b[i];
   b.resize(length);
   return Normalise(std::move(b), 0.6f);
 }
 
-std::vector<SynthSound> Make() {
-  std::vector<SynthSound> s;
-  auto add = [&](const char* name, Buffer b, bool music = false) {
-    s.push_back({name, music,
-                 std::make_shared<const std::vector<uint8_t>>(EncodeWav(music ? b : Normalise(std::move(b))))});
-  };
+// The recipes: each writes its sound into `add`, called once per sound in this order.
+void Record(const std::function<void(const char* name, Buffer b, bool music)>& add) {
   Buffer b;
 
   b = {};
   Tone(b, 0, 0.06f, 1400, 900, Wave::Square, 0.5f, 0.001f, 0.02f);
-  add("ButtonClick", b);
+  add("ButtonClick", b, false);
 
   b = {};
   Tone(b, 0, 0.35f, Note(-9), Note(-9), Wave::Triangle, 0.6f, 0.01f, 0.15f);
   Tone(b, 0.08f, 0.35f, Note(-5), Note(-5), Wave::Triangle, 0.5f, 0.01f, 0.15f);
   Tone(b, 0.16f, 0.5f, Note(0), Note(0), Wave::Triangle, 0.5f, 0.01f, 0.2f);
-  add("VehicleSelectionSound", b);
+  add("VehicleSelectionSound", b, false);
 
   b = {};
   const int fanfare[5] = {3, 7, 10, 15, 10};  // C E G C G
@@ -122,86 +126,86 @@ std::vector<SynthSound> Make() {
     Tone(b, 0.12f * i, 0.3f, Note(fanfare[i]), Note(fanfare[i]), Wave::Square, 0.4f, 0.005f, 0.12f);
   Tone(b, 0.6f, 0.9f, Note(15), Note(15), Wave::Square, 0.45f, 0.01f, 0.4f);
   Tone(b, 0.6f, 0.9f, Note(10), Note(10), Wave::Triangle, 0.4f, 0.01f, 0.4f);
-  add("LevelWin", b);
+  add("LevelWin", b, false);
 
   b = {};
   for (int i = 0; i < 4; ++i) Tone(b, 0.25f * i, 0.4f, Note(3 - 2 * i), Note(2 - 2 * i), Wave::Saw, 0.45f, 0.01f, 0.2f);
   Tone(b, 1.0f, 0.9f, Note(-8), Note(-10), Wave::Saw, 0.45f, 0.01f, 0.5f);
-  add("LevelFail", b);
+  add("LevelFail", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.7f, 1.0f, 0.35f, 0.18f, 3);
   Tone(b, 0, 0.5f, 120, 40, Wave::Sine, 0.8f, 0.002f, 0.15f);
-  add("EnemyKilled", b);
+  add("EnemyKilled", b, false);
 
   b = {};
   NoiseBurst(b, 0, 1.2f, 1.0f, 0.25f, 0.3f, 4);
   Tone(b, 0, 0.9f, 90, 30, Wave::Sine, 0.9f, 0.002f, 0.3f);
-  add("Explosion", b);
+  add("Explosion", b, false);
 
   b = {};
   Tone(b, 0, 0.15f, Note(3), Note(10), Wave::Sine, 0.6f, 0.005f, 0.1f);
   Tone(b, 0.1f, 0.3f, Note(15), Note(22), Wave::Sine, 0.6f, 0.005f, 0.12f);
-  add("HealthPick", b);
+  add("HealthPick", b, false);
 
   b = {};
   for (int i = 0; i < 3; ++i) NoiseBurst(b, 0.06f * i, 0.06f, 0.7f, 0.9f, 0.015f, 10 + i);
   Tone(b, 0.18f, 0.12f, 900, 1300, Wave::Square, 0.3f, 0.002f, 0.05f);
-  add("BulletPick", b);
+  add("BulletPick", b, false);
 
   b = {};
   Tone(b, 0, 0.35f, 200, 600, Wave::Saw, 0.5f, 0.01f, 0.2f);
   NoiseBurst(b, 0, 0.35f, 0.3f, 0.6f, 0.2f, 20);
-  add("RocketPick", b);
+  add("RocketPick", b, false);
 
   b = {};
   Tone(b, 0, 0.08f, Note(23), Note(23), Wave::Square, 0.4f, 0.001f, 0.05f);
   Tone(b, 0.07f, 0.3f, Note(28), Note(28), Wave::Square, 0.4f, 0.001f, 0.12f);
-  add("Coins", b);
+  add("Coins", b, false);
 
   b = {};
   Tone(b, 0, 0.1f, Note(30), Note(30), Wave::Sine, 0.5f, 0.001f, 0.04f);
-  add("CoinPop", b);
+  add("CoinPop", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.9f, 0.8f, 0.7f, 0.5f, 30);
   Tone(b, 0, 0.9f, 150, 900, Wave::Saw, 0.35f, 0.05f, 0.6f);
-  add("NOs", b);
+  add("NOs", b, false);
 
   b = {};
   Tone(b, 0, 0.2f, Note(12), Note(12), Wave::Triangle, 0.5f, 0.005f, 0.1f);
   Tone(b, 0.1f, 0.2f, Note(16), Note(16), Wave::Triangle, 0.5f, 0.005f, 0.1f);
   Tone(b, 0.2f, 0.5f, Note(19), Note(19), Wave::Triangle, 0.5f, 0.005f, 0.25f);
-  add("Perfect", b);
+  add("Perfect", b, false);
 
   b = {};
   Tone(b, 0, 0.3f, Note(7), Note(7), Wave::Triangle, 0.5f, 0.005f, 0.12f);
   Tone(b, 0.08f, 0.3f, Note(12), Note(12), Wave::Triangle, 0.5f, 0.005f, 0.12f);
-  add("Claim", b);
+  add("Claim", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.25f, 0.8f, 0.5f, 0.06f, 40);
   Tone(b, 0, 0.2f, 300, 120, Wave::Square, 0.4f, 0.001f, 0.06f);
-  add("GoodHit", b);
+  add("GoodHit", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.35f, 1.0f, 0.2f, 0.1f, 41);
   Tone(b, 0, 0.3f, 90, 45, Wave::Sine, 0.8f, 0.001f, 0.1f);
-  add("BadHit", b);
+  add("BadHit", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.12f, 1.0f, 0.8f, 0.025f, 50);
   Tone(b, 0, 0.08f, 220, 80, Wave::Square, 0.4f, 0.001f, 0.02f);
-  add("GunShot", b);
+  add("GunShot", b, false);
 
   b = {};
   NoiseBurst(b, 0, 0.8f, 0.8f, 0.55f, 0.35f, 51);
   Tone(b, 0, 0.6f, 500, 180, Wave::Saw, 0.25f, 0.02f, 0.3f);
-  add("MissileLaunch", b);
+  add("MissileLaunch", b, false);
 
   // One second of engine hum that loops cleanly: whole cycles of 60 Hz and its harmonics.
   b.assign(kSynthRate, 0);
-  {
+  if (!tLengthOnly) {
     Noise noise;
     float lp = 0;
     for (int i = 0; i < kSynthRate; ++i) {
@@ -210,7 +214,7 @@ std::vector<SynthSound> Make() {
       b[i] = 0.5f * Osc(Wave::Saw, 60 * t) + 0.25f * Osc(Wave::Square, 120 * t) + 0.3f * lp;
     }
   }
-  add("Engine", b);
+  add("Engine", b, false);
 
   // The menu tune: a calm progression, bass and arpeggio, 8 bars at 100 beats per minute.
   const int chords[4][3] = {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}};  // A, F#m, D, E (from A)
@@ -240,7 +244,6 @@ std::vector<SynthSound> Make() {
              NoiseBurst(out, at + len / 2, 0.05f, 0.15f, 1.0f, 0.01f, 90 + beat);  // hat
            }),
       true);
-  return s;
 }
 
 void Put16(std::vector<uint8_t>& o, uint16_t v) {
@@ -306,8 +309,56 @@ bool WavLength(const std::vector<uint8_t>& w, double& seconds, std::string* erro
   return fail("WAV file has no sound data");
 }
 
+struct SynthSound::Recording {
+  size_t index = 0;  // which sound of the recipes
+  std::once_flag once;
+  std::shared_ptr<const std::vector<uint8_t>> wav;
+};
+
+namespace {
+
+// The lengths come from a run of the recipes that only sizes the buffers: cheap, and exactly the length
+// the full recording has.
+std::vector<SynthSound> Catalogue() {
+  std::vector<SynthSound> sounds;
+  tLengthOnly = true;
+  Record([&](const char* name, Buffer b, bool music) {
+    SynthSound s;
+    s.name = name;
+    s.music = music;
+    s.seconds = static_cast<double>(b.size()) / kSynthRate;
+    s.recording = std::make_shared<SynthSound::Recording>();
+    s.recording->index = sounds.size();
+    sounds.push_back(std::move(s));
+  });
+  tLengthOnly = false;
+  return sounds;
+}
+
+// Runs the recipes with only the wanted one making samples: each sound's writing starts after the previous
+// sound is added, so the mode is set there for the next one.
+std::shared_ptr<const std::vector<uint8_t>> Synthesize(size_t index) {
+  std::shared_ptr<const std::vector<uint8_t>> wav;
+  size_t i = 0;
+  tLengthOnly = index != 0;
+  Record([&](const char*, Buffer b, bool music) {
+    if (i == index) wav = std::make_shared<const std::vector<uint8_t>>(EncodeWav(music ? b : Normalise(std::move(b))));
+    tLengthOnly = ++i != index;
+  });
+  tLengthOnly = false;
+  return wav;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<uint8_t>> SynthSound::Wav() const {
+  if (!recording) return nullptr;
+  std::call_once(recording->once, [&] { recording->wav = Synthesize(recording->index); });
+  return recording->wav;
+}
+
 const std::vector<SynthSound>& BuiltInSounds() {
-  static const std::vector<SynthSound> sounds = Make();
+  static const std::vector<SynthSound> sounds = Catalogue();
   return sounds;
 }
 

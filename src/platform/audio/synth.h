@@ -3,6 +3,7 @@
 // tunes for the menu and the level, written as 16-bit mono WAV files in memory. Nothing is read from disk,
 // so no sound file of unknown origin is ever shipped.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +18,22 @@ std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int rate = kSy
 // Reads the length in seconds of a PCM WAV file; false (with the reason) if it is not one this game plays.
 bool WavLength(const std::vector<uint8_t>& wav, double& seconds, std::string* error = nullptr);
 
+// A built-in sound. Its length is known at once; its samples are made the first time its WAV file is
+// asked for (once per process), so a run that plays nothing aloud, a headless one say, makes none.
 struct SynthSound {
   std::string name;
   bool music = false;  // plays as music (looping tune) rather than an effect
-  std::shared_ptr<const std::vector<uint8_t>> wav;
+  double seconds = 0;
+  std::shared_ptr<const std::vector<uint8_t>> Wav() const;
+
+  struct Recording;
+  std::shared_ptr<Recording> recording;
 };
 
 // Every built-in sound: "ButtonClick", "Music", "GamePlay", "LevelWin", "LevelFail", "EnemyKilled",
 // "HealthPick", "BulletPick", "RocketPick", "Coins", "NOs", "Perfect", "GoodHit", "BadHit",
 // "VehicleSelectionSound", and for the vehicles and weapons "GunShot", "MissileLaunch", "Explosion",
-// "Engine" (a loop), "Claim", "CoinPop". Made once per process.
+// "Engine" (a loop), "Claim", "CoinPop".
 const std::vector<SynthSound>& BuiltInSounds();
 
 }  // namespace rb::audio

@@ -125,7 +125,10 @@ class ContentBuilder : public LoadContext {
         else go->transform().SetLocalScale(x);
       } else if (key == "behaviours") {
         need(v.is_array(), "an array");
-        for (const json& b : v) AddBehaviour(*go, b, path);
+        // On a template's instance, an entry of a type the template's object already has sets that
+        // behaviour's fields (the scene fills in what points outside the template); others are added.
+        std::vector<Behaviour*> overridden;
+        for (const json& b : v) AddBehaviour(*go, b, path, j.contains("template") ? &overridden : nullptr);
       } else if (key == "children") {
         need(v.is_array(), "an array");
         for (const json& c : v) {
@@ -238,7 +241,8 @@ class ContentBuilder : public LoadContext {
     for (auto& c : go.children_) RegisterPaths(*c, path + "/" + c->name);
   }
 
-  void AddBehaviour(GameObject& go, const json& b, const std::string& path) {
+  void AddBehaviour(GameObject& go, const json& b, const std::string& path,
+                    std::vector<Behaviour*>* overridden = nullptr) {
     if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
       Fail(path, "a behaviour needs a \"type\" name");
     std::string typeName = b["type"].get<std::string>();
@@ -246,7 +250,16 @@ class ContentBuilder : public LoadContext {
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type || type->kind != TypeKind::Behaviour) Fail(path, "unknown behaviour type '" + typeName + "'");
     if (!type->create) Fail(path, "behaviour type '" + typeName + "' cannot be placed (it is abstract)");
-    Behaviour* behaviour = go.AddComponent(*type);
+    Behaviour* behaviour = nullptr;
+    if (overridden)
+      for (const auto& existing : go.behaviours_)
+        if (existing->typeInfo() == type &&
+            std::find(overridden->begin(), overridden->end(), existing.get()) == overridden->end()) {
+          behaviour = existing.get();
+          overridden->push_back(behaviour);
+          break;
+        }
+    if (!behaviour) behaviour = go.AddComponent(*type);
     if (b.contains("enabled")) {
       if (!b["enabled"].is_boolean()) Fail(path, typeName + ".enabled: expected true or false");
       behaviour->enabled_ = b["enabled"].get<bool>();

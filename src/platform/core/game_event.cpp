@@ -35,23 +35,32 @@ void FieldCodec<GameEvent>::Read(GameEvent& v, const json& j, LoadContext& ctx) 
     if (!go) throw FieldError(where + "no object at path '" + path + "' in this file");
     std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
     Behaviour* target = nullptr;
-    const OpSpec* found = nullptr;
     for (const auto& b : go->behaviours()) {
       const TypeInfo* info = b->typeInfo();
       if (!info || (!type.empty() && info->name != type)) continue;
-      if (const OpSpec* s = info->FindOp(op)) { target = b.get(); found = s; break; }
+      if (info->FindOp(op)) { target = b.get(); break; }
     }
     if (!target)
       throw FieldError(where + "no behaviour on '" + path + "' has the operation '" + op + "'");
     GameEvent::Binding binding{target, op, false, {}};
     if (e.contains("arg")) {
-      if (!found->takesArg) throw FieldError(where + "operation '" + op + "' takes no argument");
-      try {
-        binding.arg = found->parseArg(e["arg"], ctx);
-      } catch (const FieldError& err) {
-        throw FieldError(where + "arg: " + err.what());
+      // Operations that share a name take different arguments: the first whose form reads this one wins.
+      std::string firstError;
+      for (const TypeInfo* t = target->typeInfo(); t && !binding.hasArg; t = t->base())
+        for (const auto& o : t->ops) {
+          if (o.name != op || !o.takesArg) continue;
+          try {
+            binding.arg = o.parseArg(e["arg"], ctx);
+            binding.hasArg = true;
+            break;
+          } catch (const FieldError& err) {
+            if (firstError.empty()) firstError = err.what();
+          }
+        }
+      if (!binding.hasArg) {
+        if (firstError.empty()) throw FieldError(where + "operation '" + op + "' takes no argument");
+        throw FieldError(where + "arg: " + firstError);
       }
-      binding.hasArg = true;
     }
     v.bindings_.push_back(std::move(binding));
   }

@@ -67,10 +67,10 @@ class World {
   //  1. systems' BeginFrame (input);
   //  2. fixed steps: while the scaled-time accumulator holds a step, Start of behaviours not yet started,
   //     FixedUpdate of every active behaviour, then the systems' FixedStep (physics and contacts);
-  //  3. Start of behaviours not yet started, then Update;
-  //  4. resumed routines, then due deferred calls;
+  //  3. Start of behaviours not yet started, then Update;  4. resumed routines, then due deferred calls;
   //  5. LateUpdate;  6. systems' Render (when not headless);  7. end-of-frame routines;
-  //  8. deferred destruction, then a pending scene switch;  9. systems' EndFrame (store commit).
+  //  8. deferred destruction, then asynchronous loads advance a stage (one that may activate replaces the
+  //     active scene), then a pending scene switch;  9. systems' EndFrame (store commit).
   void Frame(double realDelta);
   bool quitRequested() const { return quitRequested_; }
   // Tells the systems that the app went to the background or came back (the store commits, audio pauses).

@@ -383,9 +383,15 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
   auto sameRun = [shadowPass](const Item* a, const Item* b) {
     return a->gpu == b->gpu && (shadowPass || (a->texture == b->texture && a->mirrored == b->mirrored));
   };
+  // Runs are keyed by GL names, which follow the scene's order, not by where the heap put things, and keep
+  // the scene's order within a run: otherwise the order of draws (and so which of two surfaces at the same
+  // depth shows) changes from one run of the game to the next.
   if (batch)
-    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
-      return std::tie(a->gpu, a->texture, a->mirrored) < std::tie(b->gpu, b->texture, b->mirrored);
+    std::stable_sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+      const auto key = [](const Item* i) {
+        return std::tuple(i->gpu->vao, i->texture ? i->texture->id() : 0u, i->mirrored);
+      };
+      return key(a) < key(b);
     });
   instances_.clear();
   instances_.reserve(items.size() * kInstanceFloats);

@@ -95,28 +95,104 @@ void StitchRows(Mesh& m, uint32_t base, int rows, int seg, bool skipPoles) {
     }
 }
 
-void BuildCylinder(Mesh& m, const glm::vec3& h, int seg) {
-  uint32_t base = 0;
-  for (int r = 0; r < 2; ++r) {
-    float y = r == 0 ? h.y : -h.y;
+// One band of a surface of revolution: a ring at `top` (y and the radii across X and Z) joined to a ring at
+// `bottom`, every vertex with the same kind of normal: `tilt` mixes the radial direction with up (+1) or
+// down (-1), 0 for a straight side.
+void AddBand(Mesh& m, int seg, glm::vec3 top, glm::vec3 bottom, float tilt, const glm::vec3& h) {
+  const auto base = static_cast<uint32_t>(m.positions.size());
+  for (const glm::vec3& ring : {top, bottom}) {  // x, z: radii; y: height
     for (int k = 0; k <= seg; ++k) {
       float a = 2 * kPi * k / seg, c = std::cos(a), s = std::sin(a);
-      m.positions.emplace_back(h.x * c, y, h.z * s);
-      m.normals.push_back(glm::normalize(glm::vec3(c / h.x, 0, s / h.z)));
-      m.uvs.emplace_back(static_cast<float>(k) / seg, r == 0 ? 1.0f : 0.0f);
+      m.positions.emplace_back(ring.x * c, ring.y, ring.z * s);
+      glm::vec3 radial = glm::normalize(glm::vec3(c / h.x, 0, s / h.z));
+      m.normals.push_back(glm::normalize(radial + glm::vec3(0, tilt, 0)));
+      m.uvs.emplace_back(static_cast<float>(k) / seg, ring.y > 0 ? 1.0f : 0.0f);
     }
   }
   StitchRows(m, base, 2, seg, false);
-  for (float sign : {1.0f, -1.0f}) {
-    std::vector<glm::vec3> ring;
-    std::vector<glm::vec2> uv;
-    for (int k = 0; k < seg; ++k) {
-      float a = 2 * kPi * k / seg, c = std::cos(a), s = std::sin(a);
-      ring.emplace_back(h.x * c, sign * h.y, h.z * s);
-      uv.emplace_back(0.5f + 0.5f * c, 0.5f + 0.5f * s);
-    }
-    AddFlat(m, ring, uv, glm::vec3(0.0f));
+}
+
+void AddCap(Mesh& m, int seg, float y, float rx, float rz) {
+  std::vector<glm::vec3> ring;
+  std::vector<glm::vec2> uv;
+  for (int k = 0; k < seg; ++k) {
+    float a = 2 * kPi * k / seg, c = std::cos(a), s = std::sin(a);
+    ring.emplace_back(rx * c, y, rz * s);
+    uv.emplace_back(0.5f + 0.5f * c, 0.5f + 0.5f * s);
   }
+  AddFlat(m, ring, uv, glm::vec3(0.0f));
+}
+
+// A cylinder whose rims are chamfered by `b` (0: sharp rims): a tyre's rounded shoulder.
+void BuildCylinder(Mesh& m, const glm::vec3& h, int seg, float b) {
+  if (b <= 0) {
+    AddBand(m, seg, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, 0, h);
+    AddCap(m, seg, h.y, h.x, h.z);
+    AddCap(m, seg, -h.y, h.x, h.z);
+    return;
+  }
+  const float ix = h.x - b, iz = h.z - b, y = h.y - b;
+  AddBand(m, seg, {ix, h.y, iz}, {h.x, y, h.z}, 1, h);
+  if (y > 0) AddBand(m, seg, {h.x, y, h.z}, {h.x, -y, h.z}, 0, h);
+  AddBand(m, seg, {h.x, -y, h.z}, {ix, -h.y, iz}, -1, h);
+  AddCap(m, seg, h.y, ix, iz);
+  AddCap(m, seg, -h.y, ix, iz);
+}
+
+// A box with every edge chamfered by `b`: six faces shrunk by b, a slanted strip along each of the twelve
+// edges and a triangle at each of the eight corners.
+void BuildBevelBox(Mesh& m, const glm::vec3& h, float b) {
+  const glm::vec3 in = h - glm::vec3(b);
+  const glm::vec3 zero(0.0f);
+  for (int a = 0; a < 3; ++a)
+    for (float s : {1.0f, -1.0f}) {
+      const int u = (a + 1) % 3, v = (a + 2) % 3;
+      std::vector<glm::vec3> pts(4);
+      const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+      for (int k = 0; k < 4; ++k) {
+        pts[k][a] = s * h[a];
+        pts[k][u] = su[k] * in[u];
+        pts[k][v] = sv[k] * in[v];
+      }
+      AddFlat(m, pts, kQuadUv, zero);
+    }
+  for (int a = 0; a < 3; ++a)
+    for (int c = a + 1; c < 3; ++c) {
+      const int d = 3 - a - c;
+      for (float sa : {1.0f, -1.0f})
+        for (float sc : {1.0f, -1.0f}) {
+          std::vector<glm::vec3> pts(4);
+          const float sd[4] = {-1, 1, 1, -1};
+          for (int k = 0; k < 4; ++k) {
+            const bool onA = k < 2;  // the first two corners lie on the face across axis a
+            pts[k][a] = sa * (onA ? h[a] : in[a]);
+            pts[k][c] = sc * (onA ? in[c] : h[c]);
+            pts[k][d] = sd[k] * in[d];
+          }
+          AddFlat(m, pts, kQuadUv, zero);
+        }
+    }
+  for (float sx : {1.0f, -1.0f})
+    for (float sy : {1.0f, -1.0f})
+      for (float sz : {1.0f, -1.0f}) {
+        const glm::vec3 s(sx, sy, sz);
+        AddFlat(m, {s * glm::vec3(h.x, in.y, in.z), s * glm::vec3(in.x, h.y, in.z), s * glm::vec3(in.x, in.y, h.z)},
+                {{0, 0}, {1, 0}, {0, 1}}, zero);
+      }
+}
+
+// Narrows and moves the top of a box (see ShapeDetail): every vertex moves by its height above the bottom
+// face, so the bottom face stays where it was and straight edges stay straight.
+void Reshape(Mesh& m, const glm::vec3& h, const ShapeDetail& d) {
+  if (d.taper == glm::vec2(1.0f) && d.slant == glm::vec2(0.0f)) return;
+  const glm::vec2 taper = glm::max(d.taper, glm::vec2(0.01f));
+  for (glm::vec3& p : m.positions) {
+    const float t = (p.y + h.y) / (2 * h.y);
+    p.x = p.x * (1 + (taper.x - 1) * t) + d.slant.x * t;
+    p.z = p.z * (1 + (taper.y - 1) * t) + d.slant.y * t;
+  }
+  // Faces are not shared between corners, so smoothing over the triangles gives each face its own normal.
+  m.RecalculateNormals();
 }
 
 // Faceted: each side is a flat triangle, the low-poly look of pines, roofs and traffic cones.
@@ -204,14 +280,21 @@ void Mesh::RecalculateNormals() {
   MarkChanged();
 }
 
-std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments) {
+std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments,
+                                     const ShapeDetail& detail) {
   auto m = std::make_shared<Mesh>();
   // A flat or zero extent would give no normals: keep every half extent a little above zero.
   glm::vec3 h = glm::max(glm::abs(size) * 0.5f, glm::vec3(1e-4f));
   int seg = std::clamp(segments, 3, 256);
+  // A chamfer leaves a face of at least a tenth of the extent, however large it was asked for.
+  const float bevel = std::clamp(detail.bevel, 0.0f, 0.9f * std::min({h.x, h.y, h.z}));
   switch (shape) {
-    case PrimitiveShape::Box: BuildBox(*m, h); break;
-    case PrimitiveShape::Cylinder: BuildCylinder(*m, h, seg); break;
+    case PrimitiveShape::Box:
+      if (bevel > 0) BuildBevelBox(*m, h, bevel);
+      else BuildBox(*m, h);
+      Reshape(*m, h, detail);
+      break;
+    case PrimitiveShape::Cylinder: BuildCylinder(*m, h, seg, bevel); break;
     case PrimitiveShape::Plane: BuildPlane(*m, h, std::clamp(segments, 1, 256)); break;
     case PrimitiveShape::Wedge: BuildWedge(*m, h); break;
     case PrimitiveShape::Sphere: BuildSphere(*m, h, seg); break;
@@ -221,13 +304,15 @@ std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size
   return m;
 }
 
-std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments) {
-  using Key = std::tuple<int, float, float, float, int>;
+std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments,
+                                            const ShapeDetail& detail) {
+  using Key = std::tuple<int, float, float, float, int, float, float, float, float, float>;
   static std::map<Key, std::weak_ptr<const Mesh>> cache;
-  Key key{static_cast<int>(shape), size.x, size.y, size.z, segments};
+  Key key{static_cast<int>(shape), size.x, size.y, size.z, segments, detail.bevel,
+          detail.taper.x, detail.taper.y, detail.slant.x, detail.slant.y};
   if (auto it = cache.find(key); it != cache.end())
     if (auto m = it->second.lock()) return m;
-  std::shared_ptr<const Mesh> m = BuildPrimitive(shape, size, segments);
+  std::shared_ptr<const Mesh> m = BuildPrimitive(shape, size, segments, detail);
   cache[key] = m;
   if (cache.size() > 4096) std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
   return m;

@@ -16,6 +16,19 @@ namespace rb {
 
 enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere, Cone };
 
+// What turns a plain primitive into a part a player looks at (vehicle bodies, cabins, tyres):
+//   bevel: a chamfer of this many metres on every edge of a box and on the rims of a cylinder, so the edges
+//          catch the light (clamped to just under half the smallest extent);
+//   taper: the top face of a box as a share of the bottom one, across X and Z (a cabin narrower at the roof);
+//   slant: how far the top face of a box is moved across X and Z, in metres (a raked windscreen).
+// Other shapes ignore what does not apply to them.
+struct ShapeDetail {
+  float bevel = 0;
+  glm::vec2 taper{1.0f};
+  glm::vec2 slant{0.0f};
+  bool operator==(const ShapeDetail&) const = default;
+};
+
 class Mesh {
  public:
   Mesh();
@@ -63,10 +76,13 @@ class Mesh {
 //   wedge, a ramp rising from the front edge (+Z, height 0) to the back (-Z, full height);
 //   sphere (size: its diameters); cone standing on the Y axis like the cylinder, with flat sides meeting at
 //   the top. `segments` is the number of sides of round shapes (at least 3).
-std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16);
+// A tapered or slanted box still stands on the same bottom face; its top face moves as `detail` says.
+std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16,
+                                     const ShapeDetail& detail = {});
 
 // The same primitive shared by every renderer that asks for it: never change its vertices (copy it first).
-std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16);
+std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16,
+                                            const ShapeDetail& detail = {});
 
 }  // namespace rb
 

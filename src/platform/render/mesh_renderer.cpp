@@ -10,18 +10,20 @@
 namespace rb {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Behaviour(o), shape(o.shape), size(o.size), segments(o.segments), material(o.material),
+    : Behaviour(o), shape(o.shape), size(o.size), segments(o.segments), detail(o.detail), material(o.material),
       castShadows(o.castShadows), own_(o.own_ ? std::make_shared<Mesh>(*o.own_) : nullptr),
       primitive_(o.primitive_), builtShape_(o.builtShape_), builtSize_(o.builtSize_),
-      builtSegments_(o.builtSegments_) {}
+      builtSegments_(o.builtSegments_), builtDetail_(o.builtDetail_) {}
 
 std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
   if (own_) return own_;
-  if (!primitive_ || builtShape_ != shape || builtSize_ != size || builtSegments_ != segments) {
-    primitive_ = SharedPrimitive(shape, size, segments);
+  if (!primitive_ || builtShape_ != shape || builtSize_ != size || builtSegments_ != segments ||
+      !(builtDetail_ == detail)) {
+    primitive_ = SharedPrimitive(shape, size, segments, detail);
     builtShape_ = shape;
     builtSize_ = size;
     builtSegments_ = segments;
+    builtDetail_ = detail;
   }
   return primitive_;
 }
@@ -84,6 +86,43 @@ FieldSpec<MeshRenderer> TextureField() {
   return f;
 }
 
+template <class M>
+FieldSpec<MeshRenderer> DetailField(const char* name, M ShapeDetail::*member) {
+  FieldSpec<MeshRenderer> f;
+  f.name = name;
+  f.read = [member](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    FieldCodec<M>::Read(r.detail.*member, j, ctx);
+  };
+  return f;
+}
+
+// A bevel is a length: negative or absurd values are content errors, not shapes.
+FieldSpec<MeshRenderer> BevelField() {
+  FieldSpec<MeshRenderer> f;
+  f.name = "bevel";
+  f.read = [](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    float b = 0;
+    FieldCodec<float>::Read(b, j, ctx);
+    if (!(b >= 0 && b <= 10)) throw FieldError("expected a bevel of 0 to 10 metres, got " + j.dump());
+    r.detail.bevel = b;
+  };
+  return f;
+}
+
+// The top face may shrink to nothing but not turn inside out.
+FieldSpec<MeshRenderer> TaperField() {
+  FieldSpec<MeshRenderer> f;
+  f.name = "taper";
+  f.read = [](MeshRenderer& r, const json& j, LoadContext& ctx) {
+    glm::vec2 t(1.0f);
+    FieldCodec<glm::vec2>::Read(t, j, ctx);
+    if (!(t.x >= 0 && t.y >= 0 && t.x <= 10 && t.y <= 10))
+      throw FieldError("expected a taper of two shares from 0 to 10, got " + j.dump());
+    r.detail.taper = t;
+  };
+  return f;
+}
+
 FieldSpec<MeshRenderer> SegmentsField() {
   FieldSpec<MeshRenderer> f;
   f.name = "segments";
@@ -103,6 +142,9 @@ REGISTER_BEHAVIOUR(MeshRenderer,
     Field("shape", &MeshRenderer::shape),
     Field("size", &MeshRenderer::size),
     SegmentsField(),
+    BevelField(),
+    TaperField(),
+    DetailField("slant", &ShapeDetail::slant),
     MaterialField("color", &Material::color),
     TextureField(),
     MaterialField("tiling", &Material::tiling),

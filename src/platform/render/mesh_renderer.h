@@ -6,7 +6,8 @@
 //     "behaviours": [ { "type": "MeshRenderer", "shape": "box", "size": [1.8, 0.6, 4],
 //                       "color": [0.8, 0.1, 0.1, 1] } ] }
 //
-// Fields: shape (box, cylinder, plane, wedge, sphere), size (full extents), segments, color (RGBA 0..1),
+// Fields: shape (box, cylinder, plane, wedge, sphere), size (full extents), segments, bevel, taper and
+// slant (see ShapeDetail: chamfered edges, a narrower or moved top face), color (RGBA 0..1),
 // texture (an image under content/, tinted by the colour), tiling, offset (added to the texture coordinates
 // after tiling: scrolling water, belts, screens), specular (0..1), emission (0 lit, 1 glows in its own
 // colour), castShadows.
@@ -40,6 +41,7 @@ class MeshRenderer : public Behaviour {
   PrimitiveShape shape = PrimitiveShape::Box;
   glm::vec3 size{1.0f};
   int segments = 16;
+  ShapeDetail detail;
   Material material;
   bool castShadows = true;
   // 0..1 towards plain white, drawn unlit; set by code for a moment (the hit flash), never by content.
@@ -63,6 +65,7 @@ class MeshRenderer : public Behaviour {
   mutable PrimitiveShape builtShape_ = PrimitiveShape::Box;
   mutable glm::vec3 builtSize_{0.0f};
   mutable int builtSegments_ = 0;
+  mutable ShapeDetail builtDetail_;
 };
 
 // The box around the shown parts (the active mesh renderers) of an object and everything below it, in the

@@ -49,7 +49,8 @@ glm::vec2 RectTransform::PivotIn(const Rect& parent) const {
 REGISTER_BEHAVIOUR(Canvas,
     Field("referenceResolution", &Canvas::referenceResolution),
     Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight),
-    Field("sortingOrder", &Canvas::sortingOrder));
+    Field("sortingOrder", &Canvas::sortingOrder),
+    Field("menuNavigation", &Canvas::menuNavigation));
 
 REGISTER_BEHAVIOUR(RectTransform,
     Field("anchorMin", &RectTransform::anchorMin),

@@ -31,6 +31,9 @@ class Canvas : public Behaviour {
   glm::vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 1;  // 0: keep the width, 1: keep the height
   int sortingOrder = 0;          // canvases with a higher order are drawn over, and take the pointer first
+  // A menu screen (see UiSystem's keyboard and gamepad rules): the arrow keys move the focus too, locked
+  // buttons can take it, and it stays on the screen while panels come and go.
+  bool menuNavigation = false;
 
   void OnEnable() override;
 

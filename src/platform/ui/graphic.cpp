@@ -107,6 +107,8 @@ REGISTER_BEHAVIOUR(Image,
     Field("fillAmount", &Image::fillAmount),
     Field("fillClockwise", &Image::fillClockwise),
     Field("preserveAspect", &Image::preserveAspect),
+    Field("cornerRadius", &Image::cornerRadius),
+    Field("shadow", &Image::shadow),
     Op("SetFillAmount", &Image::SetFillAmount));
 
 REGISTER_BEHAVIOUR(RawImage,

@@ -46,6 +46,10 @@ class Image : public Graphic {
   float fillAmount = 1;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Rounded corners of this radius (canvas units) on an image with no picture, and a soft shadow that
+  // spreads this far around it (0: none). A horizontal or vertical fill keeps the rounded ends.
+  float cornerRadius = 0;
+  float shadow = 0;
 
   void Awake() override { SetFillAmount(fillAmount); }
   // Clamped to 0..1; a value that is not a number counts as 0.

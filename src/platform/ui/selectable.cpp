@@ -40,6 +40,7 @@ void Selectable::PointerCancel() {
 }
 
 void Selectable::RefreshTint() {
+  if (GameObject* mark = lockedMark.get()) mark->SetActive(!IsInteractable());
   Graphic* g = targetGraphic.get();
   if (!g) return;
   g->stateTint = !IsInteractable() ? disabledColor
@@ -148,6 +149,8 @@ REGISTER_BEHAVIOUR(Selectable,
     Field("pressedColor", &Selectable::pressedColor),
     Field("highlightedColor", &Selectable::highlightedColor),
     Field("disabledColor", &Selectable::disabledColor),
+    Field("firstFocus", &Selectable::firstFocus),
+    Field("lockedMark", &Selectable::lockedMark),
     Op("SetInteractable", &Selectable::SetInteractable));
 
 REGISTER_BEHAVIOUR(Button,

@@ -23,7 +23,15 @@
 //
 // Keyboard and gamepad: Tab (Shift+Tab back) and the pad's D-pad move the focus between the shown,
 // interactable buttons and sliders; Return or the pad's A clicks the focused button; left and right on the
-// D-pad move a focused slider by a tenth; Escape or the pad's B drops the focus.
+// D-pad move a focused slider by a tenth; Escape or the pad's B drops the focus. The focused element is
+// drawn with a bright ring around it.
+//
+// On a menu canvas (Canvas::menuNavigation) the arrow keys work as the D-pad does; the focus goes only to
+// what a finger could reach (not to buttons under a panel in front), and also to locked buttons, which it
+// shows but cannot press; Escape and B leave the focus alone (they work the back buttons through their
+// "Cancel" shortcut). Once the player has steered by keys or pad, the focus stays on the screen: when its
+// button goes (its panel hidden), it lands on the new panel's button marked `firstFocus`, else on its first
+// unlocked button. A press of the mouse or a finger hands the menu back to the pointer and hides the focus.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -44,6 +52,8 @@ class Selectable : public Behaviour {
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 highlightedColor{1.0f, 0.92f, 0.6f, 1};  // while it has the keyboard or gamepad focus
   glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  bool firstFocus = false;  // on a menu canvas: where the focus lands first when its panel comes up
+  Ref<GameObject> lockedMark;  // shown while the element is locked (a padlock over a level button, say)
 
   void Awake() override;
   void SetInteractable(bool value) { interactable = value; }
@@ -58,7 +68,7 @@ class Selectable : public Behaviour {
   virtual void PointerUp(bool over);
   virtual void PointerCancel();  // the press ended without a release (hidden, locked, destroyed)
 
-  // Puts the state's tint on the target graphic.
+  // Puts the state's tint on the target graphic, and shows the locked mark while locked.
   void RefreshTint();
 
  protected:

@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_program.h"
+#include "platform/ui/rounded_rect.h"
 
 namespace rb::ui {
 
@@ -47,6 +48,14 @@ std::string FontPath(bool bold) {
 // Frames a text or picture may go undrawn before its texture is let go.
 constexpr uint64_t kKeepFrames = 120;
 constexpr int kMaxFontPixels = 512;
+// The round pictures' radius in pixels, and the focus ring's look in window pixels.
+constexpr int kRoundRadius = 48;
+constexpr float kRingPixels = 4;
+constexpr float kRingGap = 4;
+constexpr float kRingRadius = 14;
+// Shadows fall a little below the box, as under a light from above.
+constexpr float kShadowDrop = 0.35f;
+constexpr float kShadowAlpha = 0.45f;
 
 bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
@@ -78,7 +87,10 @@ UiRenderer::UiRenderer() {
   glBindVertexArray(0);
 
   white_ = Upload(ImagePixels{1, 1, {255, 255, 255, 255}});
-  if (!white_) throw std::runtime_error("UI textures cannot be made");
+  disc_ = Upload(RoundPicture(RoundShape::Disc, kRoundRadius));
+  ring_ = Upload(RoundPicture(RoundShape::Ring, kRoundRadius, kRoundRadius * kRingPixels / kRingRadius));
+  soft_ = Upload(RoundPicture(RoundShape::Soft, kRoundRadius));
+  if (!white_ || !disc_ || !ring_ || !soft_) throw std::runtime_error("UI textures cannot be made");
 }
 
 UiRenderer::~UiRenderer() {
@@ -89,6 +101,9 @@ UiRenderer::~UiRenderer() {
   sprites_.clear();  // textures let go of themselves (without GL once the context is gone)
   texts_.clear();
   white_.reset();
+  disc_.reset();
+  ring_.reset();
+  soft_.reset();
   if (HasContext()) {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -133,8 +148,10 @@ void* UiRenderer::Font(bool bold, int pixelSize) {
   return f;
 }
 
-const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int pixelSize, bool bold, int wrap) {
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrap) + "|" + text;
+const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int pixelSize, bool bold, int wrap,
+                                                   int column) {
+  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrap) + "c" +
+                    std::to_string(column) + "|" + text;
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastFrame = frame_;
@@ -143,6 +160,10 @@ const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int 
   auto* font = static_cast<TTF_Font*>(Font(bold, pixelSize));
   if (!font) return nullptr;
   SDL_Color white{255, 255, 255, 255};
+  // The lines of a wrapped label line up as the label does (left, centred or right).
+  TTF_SetFontWrappedAlign(font, column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                : column == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_LEFT);
   SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrap))
                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return nullptr;
@@ -191,6 +212,7 @@ void UiRenderer::AddImage(const Image& image, const Placement& p, glm::vec4 colo
     else if (aspect > 0) size.y = size.x / aspect;
     r = Rect{c - size * 0.5f, c + size * 0.5f};
   }
+  if ((image.cornerRadius > 0 || image.shadow > 0) && AddRounded(image, p, r, colour, toDrawable)) return;
   auto tris = FillTriangles(r, image.fillMethod, image.fillOrigin, image.fillAmount, image.fillClockwise);
   if (tris.empty()) return;
   std::vector<Vertex> v;
@@ -203,13 +225,49 @@ void UiRenderer::AddImage(const Image& image, const Placement& p, glm::vec4 colo
   Push(TextureFor(image.sprite), v.data(), v.size());
 }
 
+bool UiRenderer::AddRounded(const Image& image, const Placement& p, const Rect& r, glm::vec4 colour,
+                            glm::vec2 toDrawable) {
+  if (image.sprite || image.fillMethod == FillMethod::Radial360) return false;
+  const Rect filled = FilledPart(r, image.fillMethod, image.fillOrigin, image.fillAmount);
+  if (filled.size().x <= 0 || filled.size().y <= 0) return true;
+  const float radius = std::max(0.0f, image.cornerRadius);
+  if (image.shadow > 0) {
+    const glm::vec2 spread{image.shadow, image.shadow}, drop{0, -image.shadow * kShadowDrop};
+    const Rect shade{filled.min - spread + drop, filled.max + spread + drop};
+    AddNineSlice(p, shade, radius + image.shadow, *soft_, kRoundRadius, {0, 0, 0, kShadowAlpha * colour.a}, toDrawable);
+  }
+  AddNineSlice(p, filled, radius, *disc_, kRoundRadius, colour, toDrawable);
+  return true;
+}
+
+void UiRenderer::AddNineSlice(const Placement& p, const Rect& r, float radius, const rb::Texture& picture,
+                              int pictureRadius, glm::vec4 colour, glm::vec2 toDrawable) {
+  const auto tris = NineSliceTriangles(r, radius, pictureRadius);
+  if (tris.empty()) return;
+  std::vector<Vertex> v;
+  v.reserve(tris.size());
+  for (const auto& t : tris) {
+    glm::vec2 s = ToScreen(p, t.pos) * toDrawable;
+    v.push_back({s.x, s.y, t.uv.x, 1 - t.uv.y, colour.r, colour.g, colour.b, colour.a});
+  }
+  Push(picture.id(), v.data(), v.size());
+}
+
+void UiRenderer::AddFocusRing(const FocusRing& ring, glm::vec2 toDrawable) {
+  const Placement& p = ring.placement;
+  if (p.scale <= 0) return;
+  const float gap = (kRingGap + kRingPixels) / p.scale;  // window pixels to the element's units
+  const Rect r{p.rect.min - glm::vec2(gap), p.rect.max + glm::vec2(gap)};
+  AddNineSlice(p, r, kRingRadius / p.scale, *ring_, kRoundRadius, ring.colour, toDrawable);
+}
+
 void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable) {
   if (text.text.empty()) return;
   float pixelsPerUnit = p.scale * toDrawable.y;
   int px = std::clamp(static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)), 1, kMaxFontPixels);
   glm::vec2 rsize = p.rect.size();
   int wrap = text.wrap ? std::max(1, static_cast<int>(rsize.x * pixelsPerUnit)) : 0;
-  const Texture* tex = TextTexture(text.text, px, text.bold, wrap);
+  const Texture* tex = TextTexture(text.text, px, text.bold, wrap, static_cast<int>(text.alignment) % 3);
   if (!tex || pixelsPerUnit <= 0) return;
   glm::vec2 size{tex->w / pixelsPerUnit, tex->h / pixelsPerUnit};
   if (text.bestFit && size.x > 0 && size.y > 0) {
@@ -217,7 +275,7 @@ void UiRenderer::AddText(const Text& text, const Placement& p, glm::vec4 colour,
     size *= f;
   }
   int a = static_cast<int>(text.alignment);
-  int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
+  int col = a % 3, row = a / 3;  // col 0 left, 1 centre, 2 right; row 0 upper, 1 middle, 2 lower
   glm::vec2 lo;
   lo.x = col == 0 ? p.rect.min.x : col == 1 ? p.rect.centre().x - size.x / 2 : p.rect.max.x - size.x;
   lo.y = row == 2 ? p.rect.min.y : row == 1 ? p.rect.centre().y - size.y / 2 : p.rect.max.y - size.y;
@@ -246,7 +304,7 @@ void UiRenderer::Collect() {
   }
 }
 
-void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window) {
+void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window, const FocusRing* focus) {
   ++frame_;
   int dw = window.x, dh = window.y;
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(w, &dw, &dh);
@@ -279,6 +337,7 @@ void UiRenderer::Draw(const std::vector<DrawItem>& items, glm::ivec2 window) {
     if (auto* image = dynamic_cast<const Image*>(g)) AddImage(*image, item.placement, colour, toDrawable);
     else if (auto* text = dynamic_cast<const Text*>(g)) AddText(*text, item.placement, colour, toDrawable);
   }
+  if (focus) AddFocusRing(*focus, toDrawable);  // over everything, so it is never hidden
   Flush();
 
   glBindVertexArray(0);

@@ -27,6 +27,12 @@ struct DrawItem {
   Placement placement;
 };
 
+// The ring drawn around the element that has the keyboard and gamepad focus.
+struct FocusRing {
+  Placement placement;
+  glm::vec4 colour{1.0f, 1.0f, 1.0f, 0.95f};  // white: apart from the orange of glows and captions
+};
+
 class UiRenderer {
  public:
   UiRenderer();  // throws std::runtime_error when GL or the fonts cannot be set up
@@ -35,7 +41,7 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // `window` is the size the placements are in (window pixels); the drawable may be larger (HiDPI).
-  void Draw(const std::vector<DrawItem>& items, glm::ivec2 window);
+  void Draw(const std::vector<DrawItem>& items, glm::ivec2 window, const FocusRing* focus = nullptr);
 
  private:
   struct Vertex {
@@ -54,10 +60,16 @@ class UiRenderer {
   };
   static std::shared_ptr<rb::Texture> Upload(const ImagePixels& image);
   unsigned TextureFor(const SpriteRef& sprite);
-  const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels);
+  // `column`: 0 left, 1 centre, 2 right, for the lines of a wrapped text.
+  const Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapPixels, int column);
   void* Font(bool bold, int pixelSize);
   void AddImage(const Image& image, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);
   void AddText(const Text& text, const Placement& p, glm::vec4 colour, glm::vec2 toDrawable);
+  // Rounded boxes and their shadows; false when the image is not one (it has a picture, or a radial fill).
+  bool AddRounded(const Image& image, const Placement& p, const Rect& r, glm::vec4 colour, glm::vec2 toDrawable);
+  void AddNineSlice(const Placement& p, const Rect& r, float radius, const rb::Texture& picture, int pictureRadius,
+                    glm::vec4 colour, glm::vec2 toDrawable);
+  void AddFocusRing(const FocusRing& ring, glm::vec2 toDrawable);
   void Push(unsigned texture, const Vertex* v, size_t n);
   void Flush();
   void Collect();
@@ -65,6 +77,7 @@ class UiRenderer {
   std::unique_ptr<gl::Program> program_;
   unsigned vao_ = 0, vbo_ = 0;
   std::shared_ptr<rb::Texture> white_;
+  std::shared_ptr<rb::Texture> disc_, ring_, soft_;  // the round pictures of rounded boxes, focus and shadows
   int screenUniform_ = -1;
   glm::vec2 drawable_{1, 1};
   std::vector<Vertex> batch_;

@@ -214,88 +214,6 @@ void UiSystem::BeginFrame() {
   RefreshTints();  // the states the routing has just changed
 }
 
-// ---- keyboard and gamepad ----
-
-std::vector<Selectable*> UiSystem::Focusable() const {
-  std::vector<Selectable*> out;
-  for (const Item& item : items_)
-    for (auto* s : item.object->GetComponents<Selectable>())
-      if (s->isActiveAndEnabled() && s->IsInteractable()) out.push_back(s);
-  return out;
-}
-
-void UiSystem::SetFocus(Selectable* s) {
-  if (Selectable* old = focus_.get()) old->focused_ = false;
-  focus_ = s;
-  if (s) s->focused_ = true;
-}
-
-void UiSystem::Navigate() {
-  auto* input = world_.GetSystem<InputSystem>();
-  if (!input) return;
-  std::vector<Selectable*> all = Focusable();
-  Selectable* f = focus_.get();
-  if (f && std::find(all.begin(), all.end(), f) == all.end()) {
-    SetFocus(nullptr);  // hidden or locked since
-    f = nullptr;
-  }
-  if (input->GetKeyDown(Key::Escape) || input->GetPadButtonDown(PadButton::B)) {
-    SetFocus(nullptr);
-    return;
-  }
-  if (all.empty()) return;
-
-  const bool shift = input->GetKey(Key::LeftShift) || input->GetKey(Key::RightShift);
-  if (input->GetKeyDown(Key::Tab)) {
-    auto it = f ? std::find(all.begin(), all.end(), f) : all.end();
-    size_t i = it == all.end() ? (shift ? all.size() - 1 : 0)
-               : shift         ? (static_cast<size_t>(it - all.begin()) + all.size() - 1) % all.size()
-                               : (static_cast<size_t>(it - all.begin()) + 1) % all.size();
-    SetFocus(all[i]);
-    return;
-  }
-
-  glm::vec2 dir{0, 0};  // window pixels, y down
-  if (input->GetPadButtonDown(PadButton::DPadUp)) dir = {0, -1};
-  if (input->GetPadButtonDown(PadButton::DPadDown)) dir = {0, 1};
-  if (input->GetPadButtonDown(PadButton::DPadLeft)) dir = {-1, 0};
-  if (input->GetPadButtonDown(PadButton::DPadRight)) dir = {1, 0};
-  if (dir != glm::vec2(0, 0)) {
-    if (auto* slider = dynamic_cast<Slider*>(f); slider && dir.y == 0) {
-      slider->SetValue(slider->GetValue() + dir.x * 0.1f * (slider->maxValue - slider->minValue));
-      return;
-    }
-    if (!f) {
-      SetFocus(all.front());
-      return;
-    }
-    auto centre = [&](const Selectable* s) {
-      auto r = ScreenRectOf(*s->gameObject());
-      return r ? r->centre() : glm::vec2(0, 0);
-    };
-    glm::vec2 from = centre(f);
-    Selectable* best = nullptr;
-    float bestScore = 0;
-    for (Selectable* s : all) {
-      if (s == f) continue;
-      glm::vec2 d = centre(s) - from;
-      float along = d.x * dir.x + d.y * dir.y;
-      if (along <= 0.5f) continue;
-      float across = std::fabs(d.x * dir.y - d.y * dir.x);
-      float score = along + 2 * across;  // prefer what lies straight ahead
-      if (!best || score < bestScore) {
-        best = s;
-        bestScore = score;
-      }
-    }
-    if (best) SetFocus(best);
-    return;
-  }
-
-  if (f && (input->GetKeyDown(Key::Return) || input->GetPadButtonDown(PadButton::A)))
-    if (auto* button = dynamic_cast<Button*>(f)) button->Click();
-}
-
 void UiSystem::Route() {
   auto* input = world_.GetSystem<InputSystem>();
   if (!input) return;
@@ -454,7 +372,10 @@ void UiSystem::Render() {
   draw.reserve(items_.size());
   for (const Item& item : items_)
     if (item.graphic) draw.push_back({item.graphic, item.placement});
-  renderer_->Draw(draw, screenSize());
+  FocusRing ring;
+  const Placement* focused = focus_ ? PlacementOf(*focus_->gameObject()) : nullptr;
+  if (focused) ring.placement = *focused;
+  renderer_->Draw(draw, screenSize(), focused ? &ring : nullptr);
 }
 
 void UiSystem::Shutdown() {

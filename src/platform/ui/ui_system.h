@@ -90,6 +90,10 @@ class UiSystem : public WorldSystem {
   void Navigate();
   void RefreshTints();
   std::vector<Selectable*> Focusable() const;
+  // Keyboard and gamepad on menu canvases (ui_navigation.cpp).
+  bool MenuShown() const;
+  bool Reachable(const Selectable& s) const;
+  Selectable* FirstFocus(const std::vector<Selectable*>& all) const;
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;  // every canvas seen, in the order they were first shown
@@ -108,6 +112,7 @@ class UiSystem : public WorldSystem {
   };
   std::vector<ShortcutCapture> shortcutCaptures_;  // buttons held down by their shortcut
   Ref<Selectable> focus_;
+  bool steering_ = false;  // the player moves through a menu by keys or pad (not by pointer)
   std::unique_ptr<UiRenderer> renderer_;
   bool rendererFailed_ = false;
 };

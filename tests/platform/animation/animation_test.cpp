@@ -115,6 +115,28 @@ TEST(Animation, RelativeTrackMovesAChildFromItsRestPosition) {
   EXPECT_NEAR(p.icon->transform().localPosition().x, 15, 1e-4);  // holds the last key
 }
 
+// A state that hands over at its end shows its last key first, also when the frames that add up to its
+// length fall a hair short of it (228 frames of 1/60 s for a 3.8 s wait).
+TEST(Animation, AStepKeyAtTheEndOfAStateIsShownBeforeItHandsOver) {
+  World world;
+  GameObject* root = world.CreateObject("Timer");
+  GameObject* shown = world.CreateObject("Shot", root);
+  shown->SetActive(false);
+  root->SetActive(false);
+  auto* anim = root->AddComponent<Animator>();
+  anim->controller = Controller(R"({ "defaultState": "Wait", "states": [
+      { "name": "Wait", "clip": { "duration": 3.8, "tracks": [
+          { "path": "Shot", "property": "active", "ease": "step", "keys": [[0, 0], [3.8, 1]] } ] } },
+      { "name": "Done" } ],
+    "transitions": [ { "from": "Wait", "to": "Done" } ] })");
+  root->SetActive(true);
+  for (int i = 0; i < 227; ++i) world.Frame(1.0 / 60.0);
+  EXPECT_FALSE(shown->activeSelf());
+  for (int i = 0; i < 3 && anim->currentStateName() == "Wait"; ++i) world.Frame(1.0 / 60.0);
+  EXPECT_EQ(anim->currentStateName(), "Done");
+  EXPECT_TRUE(shown->activeSelf());
+}
+
 TEST(Animation, SwitchedOffItHoldsThePoseAndSwitchedOnItGoesOn) {
   Popup p;
   p.anim->SetTrigger("Show");

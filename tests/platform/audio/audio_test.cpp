@@ -59,6 +59,7 @@ TEST(Audio, EffectsLastAsLongAsTheirClipWithoutADevice) {
   h.Seconds(0.2);
   EXPECT_FALSE(h.audio->IsPlaying(v));
   EXPECT_EQ(h.audio->PlaySfx("NoSuchSound"), 0);
+  EXPECT_FALSE(h.audio->ClipRecorded("LevelWin"));  // nothing audible is made without a device
 }
 
 TEST(Audio, SlowMotionDoesNotStretchSoundsButTheBackgroundPausesThem) {
@@ -168,12 +169,14 @@ TEST(Audio, EveryGameSoundIsMadeAndAudible) {
                            [&](const audio::SynthSound& s) { return s.name == n; });
     ASSERT_NE(it, audio::BuiltInSounds().end()) << n;
     double len = 0;
-    ASSERT_TRUE(audio::WavLength(*it->wav, len)) << n;
+    auto wav = it->Wav();
+    ASSERT_TRUE(wav && audio::WavLength(*wav, len)) << n;
+    EXPECT_EQ(len, it->seconds) << n;  // the length known before the recording is the recording's
     EXPECT_GT(len, 0.03) << n;
     EXPECT_LT(len, it->music ? 30.0 : 3.0) << n;
     int peak = 0;
-    for (size_t i = 44; i + 1 < it->wav->size(); i += 2)
-      peak = std::max(peak, std::abs(static_cast<int16_t>((*it->wav)[i] | ((*it->wav)[i + 1] << 8))));
+    for (size_t i = 44; i + 1 < wav->size(); i += 2)
+      peak = std::max(peak, std::abs(static_cast<int16_t>((*wav)[i] | ((*wav)[i + 1] << 8))));
     EXPECT_GT(peak, 8000) << n;
   }
 }
@@ -192,9 +195,12 @@ TEST(AudioDevice, FallsBackToTheDummyDriverAndPlaysThroughTheMixer) {
     ASSERT_TRUE(audio.PlayMusic("Music"));
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_FALSE(audio.ClipRecorded("ButtonClick"));
     int v = audio.PlaySfx("ButtonClick");
     EXPECT_GT(v, 0);
     EXPECT_GE(Mix_Playing(-1), 1);
+    EXPECT_TRUE(audio.ClipRecorded("ButtonClick"));  // recorded when first played
+    EXPECT_TRUE(audio.ClipRecorded("Music"));
     audio.ApplicationPaused(true);
     EXPECT_EQ(Mix_PausedMusic(), 1);
     audio.ApplicationPaused(false);

@@ -1,11 +1,14 @@
-// The order in which the engine calls behaviours, and what hiding, disabling and destroying do.
+// The order in which the engine calls behaviours and systems within a frame, and what hiding, disabling
+// and destroying do.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "support/error_lines.h"
 #include "test_support.h"
 
 using namespace rb;
@@ -35,7 +38,40 @@ class Spawner : public Behaviour {
   }
   static void Journal(const std::string& s) { rb::test::Journal::Get().Add(s); }
 };
+
+// A system that writes each of its frame calls into the journal.
+class JournalSystem : public WorldSystem {
+ public:
+  void BeginFrame() override { Add("system.BeginFrame"); }
+  void FixedStep(float) override { Add("system.FixedStep"); }
+  void Render() override { Add("system.Render"); }
+  void EndFrame() override { Add("system.EndFrame"); }
+  void SceneChanged(Scene& scene) override { Add("system.SceneChanged(" + scene.name() + ")"); }
+
+ private:
+  static void Add(const std::string& s) { rb::test::Journal::Get().Add(s); }
+};
+
+// A routine waiting for the next frame, one waiting for the end of the frame, and an operation for a
+// deferred call, each writing into the journal when it runs.
+class FrameClock : public Behaviour {
+ public:
+  Routine NextFrameWait() {
+    co_await NextFrame();
+    Add("clock.routine");
+  }
+  Routine EndOfFrameWait() {
+    co_await WaitForEndOfFrame();
+    Add("clock.endOfFrame");
+  }
+  void Deferred() { Add("clock.deferred"); }
+
+ private:
+  static void Add(const std::string& s) { rb::test::Journal::Get().Add(s); }
+};
 }  // namespace
+
+REGISTER_BEHAVIOUR(FrameClock, Op("Deferred", &FrameClock::Deferred))
 
 TEST_F(LifecycleTest, CreatedActiveRunsAwakeAndOnEnableAtOnceStartBeforeFirstUpdate) {
   Recorded("a");
@@ -165,6 +201,91 @@ TEST_F(LifecycleTest, DestroyingTheWorldRunsOnDestroy) {
   EXPECT_EQ(World::Current(), &world);
 }
 
+namespace {
+// A windowed world (so that the systems render) on the engine fixtures' scenes, with a journaling system.
+struct FrameOrderTest : ::testing::Test {
+  static RunOptions Windowed() {
+    RunOptions o;
+    o.headless = false;
+    o.contentDir = std::string(RAMBLAST_TEST_DATA) + "/platform/core/fixtures/content";
+    return o;
+  }
+  World world{Windowed()};
+  FrameClock* clock = nullptr;
+  void SetUp() override {
+    world.AddSystem(std::make_unique<JournalSystem>());
+    world.LoadSceneNow("Empty");  // its "Marker" records
+    GameObject* kept = world.CreateObject("a");
+    kept->AddComponent<Recorder>();
+    clock = kept->AddComponent<FrameClock>();
+    world.DontDestroyOnLoad(kept);
+    world.Frame(0.02);
+    TakeJournal();
+  }
+};
+}  // namespace
+
+// The nine steps of a frame, with one of everything that joins it: a system, a started behaviour, a
+// behaviour not yet started, a routine due this frame, a deferred call, an end-of-frame wait, a Destroy and
+// a scene switch. (One frame of 0.02 s holds exactly one fixed step.)
+TEST_F(FrameOrderTest, OneFrameRunsItsNineStepsInOrder) {
+  GameObject* fresh = world.CreateObject("fresh");
+  fresh->AddComponent<Recorder>();
+  world.DontDestroyOnLoad(fresh);
+  GameObject* doomed = world.CreateObject("doomed");
+  doomed->AddComponent<Recorder>();
+  world.DontDestroyOnLoad(doomed);
+  clock->StartRoutine(clock->NextFrameWait());
+  clock->StartRoutine(clock->EndOfFrameWait());
+  clock->Invoke("Deferred", 0);
+  world.Destroy(doomed);
+  world.LoadScene("Arena");
+  EXPECT_EQ(TakeJournal(), "fresh.Awake fresh.OnEnable doomed.Awake doomed.OnEnable");
+  world.Frame(0.02);
+  EXPECT_EQ(TakeJournal(),
+            "system.BeginFrame "                                                                // 1
+            "fresh.Start doomed.Start "                                                         // 2
+            "Marker.FixedUpdate a.FixedUpdate fresh.FixedUpdate doomed.FixedUpdate system.FixedStep "
+            "Marker.Update a.Update fresh.Update doomed.Update "                                // 3
+            "clock.routine clock.deferred "                                                     // 4
+            "Marker.LateUpdate a.LateUpdate fresh.LateUpdate doomed.LateUpdate "                // 5
+            "system.Render "                                                                    // 6
+            "clock.endOfFrame "                                                                 // 7
+            "doomed.OnDisable doomed.OnDestroy "                                                // 8
+            "Marker.OnDisable Marker.OnDestroy Other.Awake Other.OnEnable system.SceneChanged(Arena) "
+            "system.EndFrame");                                                                 // 9
+  EXPECT_EQ(world.activeSceneName(), "Arena");
+}
+
+// An asynchronous load that may activate takes over after this frame's destruction and before a scene
+// switch asked for in the same frame, which then replaces it.
+TEST_F(FrameOrderTest, AnAsyncLoadActivatesBetweenDestructionAndAPendingSwitch) {
+  auto load = world.LoadSceneAsync("Arena");
+  load->allowSceneActivation = false;
+  for (int i = 0; i < 5 && load->progress() < 0.9f; ++i) world.Frame(0.02);
+  ASSERT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(world.activeSceneName(), "Empty");
+  GameObject* doomed = world.CreateObject("doomed");
+  doomed->AddComponent<Recorder>();
+  world.Frame(0.02);
+  TakeJournal();
+  load->allowSceneActivation = true;
+  world.Destroy(doomed);
+  world.LoadScene("Empty");
+  world.Frame(0.02);
+  const std::string j = TakeJournal();
+  const size_t destruction = j.find("doomed.OnDisable");
+  ASSERT_NE(destruction, std::string::npos) << j;
+  EXPECT_EQ(j.substr(destruction),
+            "doomed.OnDisable doomed.OnDestroy "
+            "Marker.OnDisable Marker.OnDestroy Other.Awake Other.OnEnable system.SceneChanged(Arena) "
+            "Other.OnDisable Other.OnDestroy Marker.Awake Marker.OnEnable system.SceneChanged(Empty) "
+            "system.EndFrame")
+      << j;
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(world.activeSceneName(), "Empty");
+}
+
 // ---------------------------------------------------------------- failing calls
 
 namespace {
@@ -207,6 +328,7 @@ class FailingCalls : public ::testing::TestWithParam<FailingCall> {};
 TEST_P(FailingCalls, AreLoggedWithTheCallAndTheObjectAndTheFrameGoesOn) {
   const FailingCall& c = GetParam();
   Thrower::throwIn = c.call;
+  rb::test::ExpectErrorLine("of 'Bomb' failed: boom");
   log::Capture log;
   World w;
   Ticker* ticker = w.CreateObject("Ticker")->AddComponent<Ticker>();

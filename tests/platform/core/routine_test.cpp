@@ -5,6 +5,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 
@@ -181,6 +182,7 @@ TEST_F(RoutineTest, DeferredCallsRunOnScaledTimeEvenWhileHidden) {
 }
 
 TEST_F(RoutineTest, DeferredCallOfAnUnknownOperationIsRefused) {
+  rb::test::ExpectErrorLine("has no operation 'Nope'");
   timer->Invoke("Nope", 0);
   EXPECT_FALSE(timer->IsInvoking("Nope"));
 }

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "test_behaviours.h"
 #include "test_support.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::TakeJournal;
@@ -38,6 +39,7 @@ TEST(Scenes, LoadSceneSwitchesAtTheEndOfTheFrameAndDestroysTheOldObjects) {
 }
 
 TEST(Scenes, UnknownSceneLeavesTheActiveOneAsItIs) {
+  rb::test::ExpectErrorLine("scene 'Nowhere' not loaded");
   World w(Fixtures());
   w.LoadSceneNow("Empty");
   w.LoadScene("Nowhere");

@@ -3,6 +3,7 @@
 
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 
@@ -30,6 +31,7 @@ TEST(Transform, YawTurnsForwardTowardsRightAndEulerAnglesRoundTrip) {
 }
 
 TEST(Transform, ChildFollowsParentAndSetParentKeepsTheWorldPose) {
+  rb::test::ExpectErrorLine("cannot move 'c' under its own descendant");
   World w;
   GameObject* parent = w.CreateObject("p");
   GameObject* child = w.CreateObject("c", parent);

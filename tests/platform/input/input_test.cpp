@@ -242,6 +242,35 @@ TEST(InputScript, MissingFileIsNamed) {
       std::runtime_error);
 }
 
+// The names that scripts, bindings and the README use, each on its own key: a round trip alone would pass
+// with two names swapped.
+TEST(Input, KeyNamesAreTheOnesScriptsUse) {
+  const std::pair<const char*, Key> keys[] = {
+      {"A", Key::A},           {"B", Key::B},           {"D", Key::D},          {"H", Key::H},
+      {"M", Key::M},           {"N", Key::N},           {"P", Key::P},          {"R", Key::R},
+      {"S", Key::S},           {"W", Key::W},           {"Z", Key::Z},
+      {"0", Key::Num0},        {"9", Key::Num9},        {"Up", Key::Up},        {"Down", Key::Down},
+      {"Left", Key::Left},     {"Right", Key::Right},   {"Space", Key::Space},  {"Return", Key::Return},
+      {"Escape", Key::Escape}, {"Tab", Key::Tab},       {"Backspace", Key::Backspace},
+      {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}, {"LeftCtrl", Key::LeftCtrl},
+      {"RightCtrl", Key::RightCtrl}, {"LeftAlt", Key::LeftAlt},       {"RightAlt", Key::RightAlt},
+      {"F1", Key::F1},         {"F11", Key::F11},       {"F12", Key::F12}};
+  for (const auto& [name, key] : keys) {
+    EXPECT_EQ(KeyName(key), name);
+    EXPECT_EQ(KeyFromName(name), key) << name;
+  }
+  const std::pair<const char*, PadButton> pad[] = {
+      {"A", PadButton::A},         {"B", PadButton::B},         {"X", PadButton::X},
+      {"Y", PadButton::Y},         {"Back", PadButton::Back},   {"Start", PadButton::Start},
+      {"LeftShoulder", PadButton::LeftShoulder}, {"RightShoulder", PadButton::RightShoulder},
+      {"DPadUp", PadButton::DPadUp},   {"DPadDown", PadButton::DPadDown},
+      {"DPadLeft", PadButton::DPadLeft}, {"DPadRight", PadButton::DPadRight}};
+  for (const auto& [name, button] : pad) {
+    EXPECT_EQ(PadButtonName(button), name);
+    EXPECT_EQ(PadButtonFromName(name), button) << name;
+  }
+}
+
 TEST(Input, KeyNamesRoundTrip) {
   for (int k = 1; k < static_cast<int>(Key::Count); ++k)
     EXPECT_EQ(KeyFromName(KeyName(static_cast<Key>(k))), static_cast<Key>(k)) << KeyName(static_cast<Key>(k));

@@ -2,6 +2,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics_fixture.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::ContactLog;
@@ -297,6 +298,7 @@ TEST_F(PhysicsTest, RaycastSeesACollidersOwnShapeOnABodyAndRayHitsMeshScenery) {
 }
 
 TEST_F(PhysicsTest, BadMeshLeavesTheColliderOutAndSaysWhy) {
+  rb::test::ExpectErrorLine("triangle index 2 is outside the 2 vertices");
   GameObject* o = world.CreateObject("Broken");
   auto* mesh = o->AddComponent<MeshCollider>();
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}};

@@ -18,6 +18,7 @@ struct ShapeCase {
   PrimitiveShape shape;
   glm::vec3 size;
   glm::vec3 inside;  // a point inside the solid (the plane: below it)
+  ShapeDetail detail{};
 };
 
 class PrimitiveTest : public ::testing::TestWithParam<ShapeCase> {};
@@ -26,7 +27,7 @@ class PrimitiveTest : public ::testing::TestWithParam<ShapeCase> {};
 // vertex normal must agree with the triangles that use it.
 TEST_P(PrimitiveTest, TrianglesFaceOutwardsAndTheShapeFillsItsSize) {
   const ShapeCase c = GetParam();
-  auto m = BuildPrimitive(c.shape, c.size, 12);
+  auto m = BuildPrimitive(c.shape, c.size, 12, c.detail);
   ASSERT_TRUE(m->Valid());
   ASSERT_GT(m->triangleCount(), 0);
   for (size_t t = 0; t < m->indices.size(); t += 3) {
@@ -44,6 +45,7 @@ TEST_P(PrimitiveTest, TrianglesFaceOutwardsAndTheShapeFillsItsSize) {
   }
   glm::vec3 half = c.size * 0.5f;
   if (c.shape == PrimitiveShape::Plane) half.y = 0;
+  if (c.detail.taper != glm::vec2(1.0f) || c.detail.slant != glm::vec2(0.0f)) return;  // the next test
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_NEAR(m->boundsMax()[axis], half[axis], 1e-3f) << "axis " << axis;
     EXPECT_NEAR(m->boundsMin()[axis], -half[axis], 1e-3f) << "axis " << axis;
@@ -56,7 +58,43 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            ShapeCase{PrimitiveShape::Sphere, {2, 3, 2}, {0, 0, 0}},
                                            ShapeCase{PrimitiveShape::Wedge, {2, 1, 3}, {0, -0.2f, -0.5f}},
                                            ShapeCase{PrimitiveShape::Plane, {10, 0, 6}, {0, -1, 0}},
+                                           ShapeCase{PrimitiveShape::Box, {2, 1, 4}, {0, 0, 0}, {0.1f}},
+                                           ShapeCase{PrimitiveShape::Box, {2, 1, 4}, {0, 0, 0}, {5.0f}},
+                                           ShapeCase{PrimitiveShape::Box, {1.6f, 0.6f, 2}, {0, 0, 0},
+                                                     {0.05f, {0.8f, 0.55f}, {0, -0.3f}}},
+                                           ShapeCase{PrimitiveShape::Box, {1.6f, 0.6f, 2}, {0, 0, 0},
+                                                     {0, {0.7f, 0.5f}, {0.1f, 0.2f}}},
+                                           ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}, {0.06f}},
+                                           ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}, {1.0f}},
                                            ShapeCase{PrimitiveShape::Cone, {1.5f, 2, 1.5f}, {0, -0.5f, 0}}));
+
+// A cabin: the bottom face stays as it was, the top one shrinks by the taper and moves by the slant, and the
+// chamfer cuts the corners (no vertex sits on a corner of the box).
+TEST(Mesh, ATaperedSlantedBevelledBoxKeepsItsBottomAndMovesItsTop) {
+  const glm::vec3 size(1.6f, 0.6f, 2.0f);
+  const ShapeDetail d{0.05f, {0.75f, 0.5f}, {0.0f, -0.3f}};
+  auto m = BuildPrimitive(PrimitiveShape::Box, size, 16, d);
+  glm::vec3 bottomMin(1e9f), bottomMax(-1e9f), topMin(1e9f), topMax(-1e9f);
+  for (const glm::vec3& p : m->positions) {
+    if (std::abs(p.y + 0.3f) < 1e-4f) bottomMin = glm::min(bottomMin, p), bottomMax = glm::max(bottomMax, p);
+    if (std::abs(p.y - 0.3f) < 1e-4f) topMin = glm::min(topMin, p), topMax = glm::max(topMax, p);
+    EXPECT_FALSE(std::abs(p.x) > 0.79f && std::abs(p.y) > 0.29f) << "a sharp corner at " << p.x << ", " << p.y;
+  }
+  // The faces at the very bottom and top are the chamfered ones: 5 cm in from the edge.
+  EXPECT_NEAR(bottomMax.x, 0.75f, 1e-4f);
+  EXPECT_NEAR(bottomMax.z, 0.95f, 1e-4f);
+  EXPECT_NEAR(topMax.x, 0.75f * 0.75f, 1e-4f);
+  EXPECT_NEAR(topMax.z, 0.95f * 0.5f - 0.3f, 1e-4f);
+  EXPECT_NEAR(topMin.z, -0.95f * 0.5f - 0.3f, 1e-4f);
+}
+
+TEST(Mesh, TheDetailOfAPrimitiveIsPartOfWhatIsShared) {
+  auto plain = SharedPrimitive(PrimitiveShape::Box, {1, 1, 1}, 16);
+  auto bevelled = SharedPrimitive(PrimitiveShape::Box, {1, 1, 1}, 16, {0.05f});
+  EXPECT_NE(plain, bevelled);
+  EXPECT_EQ(bevelled, SharedPrimitive(PrimitiveShape::Box, {1, 1, 1}, 16, {0.05f}));
+  EXPECT_GT(bevelled->triangleCount(), plain->triangleCount());
+}
 
 TEST(Mesh, FlatSizeStillGivesUsableNormals) {
   auto m = BuildPrimitive(PrimitiveShape::Box, {1, 0, 1});
@@ -149,7 +187,8 @@ TEST(MeshRendererContent, FieldsAreReadByName) {
                            {{{"name", "Thing"},
                              {"behaviours",
                               {{{"type", "MeshRenderer"}, {"shape", "wedge"}, {"size", {2, 1, 3}},
-                                {"segments", 8}, {"color", {0.5, 0.25, 1, 1}}, {"texture", "textures/t.png"},
+                                {"segments", 8}, {"bevel", 0.04}, {"taper", {0.8, 0.5}}, {"slant", {0, -0.2}},
+                                {"color", {0.5, 0.25, 1, 1}}, {"texture", "textures/t.png"},
                                 {"tiling", {4, 2}}, {"specular", 0.7}, {"emission", 1}, {"castShadows", false}}}}}}}};
   auto roots = lib.BuildScene("Test", scene);
   auto* r = roots[0]->GetComponent<MeshRenderer>();
@@ -157,6 +196,9 @@ TEST(MeshRendererContent, FieldsAreReadByName) {
   EXPECT_EQ(r->shape, PrimitiveShape::Wedge);
   EXPECT_EQ(r->size, glm::vec3(2, 1, 3));
   EXPECT_EQ(r->segments, 8);
+  EXPECT_FLOAT_EQ(r->detail.bevel, 0.04f);
+  EXPECT_EQ(r->detail.taper, glm::vec2(0.8f, 0.5f));
+  EXPECT_EQ(r->detail.slant, glm::vec2(0, -0.2f));
   EXPECT_EQ(r->material.color, glm::vec4(0.5f, 0.25f, 1, 1));
   EXPECT_EQ(r->material.texture, "textures/t.png");
   EXPECT_EQ(r->material.tiling, glm::vec2(4, 2));
@@ -179,6 +221,8 @@ TEST(MeshRendererContent, BadFieldsAreNamedInTheError) {
       {{{"type", "MeshRenderer"}, {"texture", "/etc/passwd"}}, "MeshRenderer.texture: '/etc/passwd' is not a path inside the content folder"},
       {{{"type", "MeshRenderer"}, {"color", {1, 0, 0}}}, "MeshRenderer.color: expected an array of 4 numbers"},
       {{{"type", "MeshRenderer"}, {"segments", 0}}, "MeshRenderer.segments: expected 1 to 256 segments, got 0"},
+      {{{"type", "MeshRenderer"}, {"bevel", -0.1}}, "MeshRenderer.bevel: expected a bevel of 0 to 10 metres, got -0.1"},
+      {{{"type", "MeshRenderer"}, {"taper", {1, -1}}}, "MeshRenderer.taper: expected a taper of two shares from 0 to 10"},
   };
   for (const Case& c : cases) {
     std::string error = test::SceneError(lib, nlohmann::json::array({c.behaviour}));

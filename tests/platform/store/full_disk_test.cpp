@@ -12,6 +12,7 @@
 #include "platform/store/kv_store.h"
 #include "small_disk.h"
 #include "store_test_support.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::TempDir;
@@ -79,6 +80,7 @@ bool CommitFramesUntil(KeyValueStore& store, Done done) {
 }  // namespace
 
 TEST(StoreSmallDisk, AFullLogStartsOverInItsOwnRoomAndSavingGoesOn) {
+  rb::test::ExpectErrorLine("could not save");  // the full disk, each time a commit fails
   TempDir dir;
   KeyValueStore::Open(dir.path())->SetInt("Coins", 0);
   test::SmallDisk disk(48 * 1024);  // the log can grow by a dozen pages, far less than it holds before a copy
@@ -103,6 +105,7 @@ TEST(StoreSmallDisk, AFullLogStartsOverInItsOwnRoomAndSavingGoesOn) {
 }
 
 TEST(StoreSmallDisk, QuittingOnAFullLogMakesRoomAndSavesAtOnce) {
+  rb::test::ExpectErrorLine("could not save");  // the full disk, each time a commit fails
   TempDir dir;
   KeyValueStore::Open(dir.path())->SetInt("Coins", 0);
   test::SmallDisk disk(48 * 1024);
@@ -118,6 +121,7 @@ TEST(StoreSmallDisk, QuittingOnAFullLogMakesRoomAndSavesAtOnce) {
 }
 
 TEST(StoreSmallDisk, WhileNothingFitsThePlayerIsToldAndSavingResumesWhenRoomReturns) {
+  rb::test::ExpectErrorLine("could not save");  // the full disk, each time a commit fails
   TempDir dir;
   KeyValueStore::Open(dir.path())->SetInt("Coins", 250);
   test::SmallDisk disk(16 * 1024);
@@ -143,6 +147,8 @@ TEST(StoreSmallDisk, WhileNothingFitsThePlayerIsToldAndSavingResumesWhenRoomRetu
 }
 
 TEST(StoreSmallDisk, ClosingWithChangesThatCannotBeSavedSaysHowManyAreLost) {
+  rb::test::ExpectErrorLine("could not save");  // the full disk, each time a commit fails
+  rb::test::ExpectErrorLine("that could not be saved (the disk is full); they are lost");
   TempDir dir;
   KeyValueStore::Open(dir.path())->SetInt("Coins", 250);
   test::SmallDisk disk(16 * 1024);

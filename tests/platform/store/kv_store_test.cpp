@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/store/kv_store.h"
 #include "store_test_support.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::RawDb;
@@ -132,6 +133,7 @@ TEST(KeyValueStore, WritesAreSeenAtOnceAndReachTheFileAtTheCommit) {
 }
 
 TEST(KeyValueStore, ACommitThatCannotWriteKeepsEveryChangeForTheNextOne) {
+  rb::test::ExpectErrorLine("could not save 2 changes");
   TempDir dir;
   auto store = KeyValueStore::Open(dir.path());
   store->SetInt("Coins", 1);
@@ -157,6 +159,7 @@ TEST(KeyValueStore, ACommitThatCannotWriteKeepsEveryChangeForTheNextOne) {
 }
 
 TEST(KeyValueStore, AStoredValueTheGameCannotReadIsReportedAndKept) {
+  rb::test::ExpectErrorLine("that the game cannot read");
   TempDir dir;
   {
     auto store = KeyValueStore::Open(dir.path());

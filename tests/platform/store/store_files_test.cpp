@@ -11,6 +11,7 @@
 #include "platform/store/kv_store.h"
 #include "platform/store/player_prefs.h"
 #include "store_test_support.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::RawDb;
@@ -63,6 +64,7 @@ const std::vector<BrokenCase>& BrokenCases() {
 }  // namespace
 
 TEST(StoreFiles, AnUnusableFileIsMovedAsideWithTheDateAndAFreshStoreStarts) {
+  rb::test::ExpectErrorLine("a fresh store was started");
   for (const auto& c : BrokenCases()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -84,6 +86,7 @@ TEST(StoreFiles, AnUnusableFileIsMovedAsideWithTheDateAndAFreshStoreStarts) {
 }
 
 TEST(StoreFiles, ADamagedStoreIsMovedAsideWithItsLogUnderOneNameAndTheFreshStoreStartsEmpty) {
+  rb::test::ExpectErrorLine("could not be used (it is damaged");
   TempDir dir;
   MakeStore(dir, 3000);
   test::LeaveStoreWithItsLog(dir, {{"Coins", int32_t{250}}, {"zzz", int32_t{1}}});
@@ -111,6 +114,7 @@ TEST(StoreFiles, ADamagedStoreIsMovedAsideWithItsLogUnderOneNameAndTheFreshStore
 }
 
 TEST(StoreFiles, ASecondBadFileNeverReplacesTheFirstOneMovedAside) {
+  rb::test::ExpectErrorLine("a fresh store was started");
   TempDir dir;
   WriteFile(dir.store(), "first bad file");
   KeyValueStore::Open(dir.path());

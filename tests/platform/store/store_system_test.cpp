@@ -11,6 +11,7 @@
 #include "platform/store/store_system.h"
 #include "small_disk.h"
 #include "store_test_support.h"
+#include "support/error_lines.h"
 
 using namespace rb;
 using rb::test::TempDir;
@@ -116,6 +117,8 @@ TEST(StoreSystem, TheFacadeUsesTheStoreOfTheCurrentWorld) {
 }
 
 TEST(StoreSystem, AWorldEndingWithChangesThatCannotBeSavedReportsThemAfterItIsGone) {
+  rb::test::ExpectErrorLine("could not save 2000 changes (database or disk is full)");
+  rb::test::ExpectErrorLine("is closing with 2000 changes that could not be saved (the disk is full)");
   TempDir dir;
   KeyValueStore::Open(dir.path())->SetInt("Coins", 250);
   std::shared_ptr<const StoreExitReport> report;

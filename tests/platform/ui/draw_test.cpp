@@ -89,4 +89,51 @@ TEST(UiDraw, PanelsFillsPicturesAndLabelsLandWhereTheyAreLaidOut) {
   SDL_Quit();
 }
 
+// A rounded box leaves its corners open and casts a soft shadow below; the focused button wears a ring
+// just outside its edges.
+TEST(UiDraw, RoundedBoxesShadowsAndTheFocusRing) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  std::string why;
+  auto window = GameWindow::Open(wo, &why);
+  if (!window) GTEST_SKIP() << "no GL here: " << why;
+
+  RunOptions options;
+  options.headless = false;
+  UiWorld w(options);
+  w.input->SetScreenSize(1280, 720);
+  GameObject* canvas = w.MakeCanvas();
+  GameObject* box = w.MakeRect("Box", canvas, {320, 360}, {400, 300});  // x 120..520, y 210..510
+  Image* img = box->AddComponent<Image>();
+  img->color = {1, 1, 1, 1};
+  img->cornerRadius = 40;
+  img->shadow = 20;
+  Button* b = w.MakeButton("Button", canvas, {960, 360});  // x 860..1060, y 320..400
+  b->GetComponent<Image>()->color = {0, 0, 1, 1};
+  w.ui->SetFocus(b);
+
+  glClearColor(0.5f, 0.5f, 0.5f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  w.ui->Layout();
+  w.ui->Render();
+  ImagePixels shot = window->ReadPixels();
+
+  EXPECT_GT(At(shot, UiWorld::Screen({320, 360})).r, 240);      // the middle
+  EXPECT_GT(At(shot, UiWorld::Screen({124, 360})).r, 240);      // the middle of an edge
+  EXPECT_LT(At(shot, UiWorld::Screen({123, 507})).r, 200);      // a corner: no white there
+  EXPECT_LT(At(shot, UiWorld::Screen({320, 200})).r, 120);      // the shadow below the box
+  EXPECT_NEAR(At(shot, UiWorld::Screen({320, 560})).r, 127, 6);  // nothing far above it
+  auto ring = At(shot, UiWorld::Screen({960, 405}));             // just above the button
+  EXPECT_GT(ring.r, 200);
+  EXPECT_GT(ring.g, 200);
+  EXPECT_GT(ring.b, 200);
+  EXPECT_NEAR(At(shot, UiWorld::Screen({960, 420})).r, 127, 6);  // the ring is thin
+
+  w.ui->Shutdown();
+  window.reset();
+  SDL_Quit();
+}
+
 }  // namespace
