@@ -22,7 +22,7 @@ def level_points():
         def walk(o, path):
             for c in o.get("children", []):
                 p = path + "/" + c["name"]
-                if "Boundary" in p or "FallZone" in p or "/Props" in p or "/Layout" in p:
+                if "Boundary" in p or "FallZone" in p or "/Props" in p or "/Layout" in p or "/Cut Scenes" in p:
                     continue
                 if "position" in c:
                     pts.append((c["position"][0], c["position"][2], os.path.basename(f) + p))

@@ -206,11 +206,40 @@ class Grid:
         write_png(os.path.join(folder, name + "_color.png"), n, n, 8, 2, rows_c)
 
 
+# With CHECK set nothing is written: each file is compared with what is checked in, and the ones that
+# differ (or are missing) are listed in MISMATCHES.
+CHECK = False
+MISMATCHES = []
+
+
+def png_pixels(data):
+    """The header and the raw rows of a PNG we wrote (one IDAT)."""
+    pos, ihdr, idat = 8, b"", b""
+    while pos < len(data):
+        n = struct.unpack(">I", data[pos:pos + 4])[0]
+        kind = data[pos + 4:pos + 8]
+        if kind == b"IHDR":
+            ihdr = data[pos + 8:pos + 8 + n]
+        elif kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+    return ihdr, zlib.decompress(idat)
+
+
 def write_png(path, w, h, depth, colour_type, rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     raw = b"".join(b"\x00" + r for r in rows)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, 0))
+    header = struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, 0)
+    if CHECK:
+        try:
+            same = png_pixels(open(path, "rb").read()) == (header, raw)
+        except (OSError, zlib.error, struct.error):
+            same = False
+        if not same:
+            MISMATCHES.append(path)
+        return
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
@@ -242,9 +271,18 @@ def dumps(value, indent=0):
 
 
 def save(path, obj):
+    text = dumps(obj) + "\n"
+    if CHECK:
+        try:
+            same = open(path).read() == text
+        except OSError:
+            same = False
+        if not same:
+            MISMATCHES.append(path)
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(dumps(obj) + "\n")
+        f.write(text)
 
 
 def rgba(c, a=1):

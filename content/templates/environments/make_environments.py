@@ -4,6 +4,7 @@ TerrainData assets), their scenery templates (sky, sun, fog, colour grading, gro
 edges) and the layout pieces levels name (ramps, cover, props that move or break).
 
     python3 make_environments.py [canyon|frost|harbour ...]     (rewrites every file it makes)
+    python3 make_environments.py --check                        (writes nothing; fails if a file differs)
 
 Everything is drawn from seeded noise and the layouts in canyon.py, frost.py and harbour.py: run it again
 and the same files come out. The places the levels use (spawns, checkpoints, pickups, groups) are read from
@@ -15,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from envbase import CONTENT, cluster, piece  # noqa: E402
+import envlib  # noqa: E402
 from envlib import save  # noqa: E402
 import props  # noqa: E402
 from canyon import Canyon  # noqa: E402
@@ -43,10 +45,18 @@ def common_templates():
 
 
 if __name__ == "__main__":
+    args = sys.argv[1:]
+    envlib.CHECK = "--check" in args
+    which = [a for a in args if not a.startswith("--")] or ["canyon", "frost", "harbour"]
     common_templates()
-    which = sys.argv[1:] or ["canyon", "frost", "harbour"]
     for cls in (Canyon, Frost, Harbour):
         if cls.name in which:
             env = cls()
             env.write()
-            print("%s: %d templates, heights %.1f..%.1f" % (env.name, len(env.templates), min(env.grid.h), max(env.grid.h)))
+            if not envlib.CHECK:
+                print("%s: %d templates, heights %.1f..%.1f" % (env.name, len(env.templates), min(env.grid.h), max(env.grid.h)))
+    if envlib.MISMATCHES:
+        print("not what the generator writes now (run make_environments.py):")
+        for path in envlib.MISMATCHES:
+            print("  " + os.path.relpath(path, CONTENT))
+        sys.exit(1)
