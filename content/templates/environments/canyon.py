@@ -4,7 +4,7 @@ winds across the floor, dunes roll in the east and rock buttes stand up to fight
 import math
 
 from envbase import Environment, Road, Pad, PLAY, look, piece, cluster
-from envlib import smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3
+from envlib import Noise, smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3
 import props
 
 SAND = (0.88, 0.74, 0.55)
@@ -19,6 +19,7 @@ WOOD = (0.5, 0.34, 0.2)
 BUTTES = [(-82, -72, 15, 19), (76, -98, 11, 15), (-96, 98, 13, 17), (104, 70, 8, 11)]  # x, z, radius, height
 
 P = "templates/environments/canyon/"
+TILE_NOISE = Noise(71, 64)  # wraps at 64: half a pixel of the 128-pixel detail picture per lattice step
 
 
 class Canyon(Environment):
@@ -101,7 +102,15 @@ class Canyon(Environment):
         if style == "highway":
             return {"color": rgba((0.2, 0.2, 0.22)), "shoulderColor": rgba((0.62, 0.5, 0.36)), "edgeLine": 0.18,
                     "centerLine": "dashed", "centerColor": rgba((0.96, 0.76, 0.18))}
-        return {"color": rgba((0.7, 0.52, 0.34)), "shoulderColor": rgba((0.78, 0.6, 0.4)), "lift": 0.04}
+        return {"color": rgba((0.74, 0.6, 0.45)), "shoulderColor": rgba((0.8, 0.66, 0.5)), "lift": 0.04}
+
+    def detail(self, x, y, n):
+        # Wind ripples across the sand, broken by grit.
+        # (every wave and the grit's lattice repeat exactly across the picture, so its tiles meet unseen)
+        u = (6 * x + 2 * y) / n * 2 * math.pi
+        ripple = 0.5 + 0.5 * math.sin(u + 1.5 * math.sin(y / n * 2 * math.pi * 2))
+        grit = TILE_NOISE.at(x * 0.5, y * 0.5) * 0.5 + 0.5
+        return 0.86 + 0.1 * ripple + 0.05 * grit
 
     # ---- props
     def build_templates(self):

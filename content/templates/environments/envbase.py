@@ -6,7 +6,8 @@ import json
 import math
 import os
 
-from envlib import Grid, Noise, Polyline, catmull_rom, clamp, smoothstep, lerp, save, obj, box_collider, rgba, r3
+from envlib import Grid, Noise, Polyline, catmull_rom, clamp, smoothstep, lerp, save, obj, box_collider, rgba, r3, \
+    write_png
 
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -207,6 +208,7 @@ class Environment:
         terrain_dir = os.path.join(CONTENT, "assets", "terrain")
         os.makedirs(terrain_dir, exist_ok=True)
         g.write(terrain_dir, self.name, lo, hi)
+        self.write_detail()
         self.terrain_asset = "assets/terrain/%s.json" % self.name
         save(os.path.join(CONTENT, self.terrain_asset), {
             "type": "TerrainData", "heights": "assets/terrain/%s_height.png" % self.name,
@@ -227,6 +229,10 @@ class Environment:
             b = {"type": "TerrainRoad", "terrain": self.terrain_asset, "points": [r3(list(p)) for p in r.points],
                  "width": r.width, "shoulder": r.shoulder}
             b.update(self.road_style(r.style))
+            b.setdefault("texture", "textures/detail_%s.png" % self.name)
+            gaps = self.clearings(r)
+            if gaps:
+                b["clearings"] = gaps
             kids.append(obj("Road %d" % (i + 1), [0, 0, 0], None, [b]))
         return obj("Roads", children=kids)
 
@@ -236,7 +242,39 @@ class Environment:
     def terrain_object(self, friction=0.9):
         return obj("Terrain", [0, 0, 0], None, [
             {"type": "HeightFieldCollider", "terrain": self.terrain_asset, "friction": friction},
-            {"type": "TerrainRenderer", "terrain": self.terrain_asset, "chunkCells": 30}])
+            {"type": "TerrainRenderer", "terrain": self.terrain_asset, "chunkCells": 30,
+             "texture": "textures/detail_%s.png" % self.name, "tiling": [SIZE / 4, SIZE / 4]}])
+
+    def detail(self, x, y, n):
+        """The detail picture's brightness at pixel (x, y) of n: near 1, so it only shades the ground."""
+        return 1.0
+
+    def write_detail(self, n=128):
+        rows = []
+        for y in range(n):
+            line = bytearray()
+            for x in range(n):
+                v = clamp(self.detail(x, y, n))
+                line += bytes([int(v * 255 + 0.5)] * 3)
+            rows.append(bytes(line))
+        write_png(os.path.join(CONTENT, "textures", "detail_%s.png" % self.name), n, n, 8, 2, rows)
+
+    def clearings(self, road):
+        """Where other roads cross this one: its lines stop there."""
+        out = []
+        pts = catmull_rom(road.points, 2.0)
+        run = []
+        for p in pts + [None]:
+            inside = p is not None and any(o is not road and o.line.distance(p[0], p[1]) < o.width / 2 + o.shoulder
+                                           for o in self.roads)
+            if inside:
+                run.append(p)
+            elif run:
+                mx = sum(q[0] for q in run) / len(run)
+                mz = sum(q[1] for q in run) / len(run)
+                out.append([r3(mx), r3(mz), r3(math.dist(run[0], run[-1]) / 2 + 2.5)])
+                run = []
+        return out
 
     def edge_walls(self, height=12.0):
         """Unseen walls round the drivable area: whatever a jump or a bug does, a car stays in the level."""

@@ -5,11 +5,11 @@ import math
 import random
 
 from envbase import Environment, Road, Pad, PLAY, look, piece, cluster
-from envlib import smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3
+from envlib import Noise, smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3
 import props
 
-SNOW = (0.93, 0.95, 0.99)
-SNOW_SHADE = (0.8, 0.85, 0.94)
+SNOW = (0.86, 0.89, 0.95)
+SNOW_SHADE = (0.74, 0.8, 0.9)
 ROCK = (0.46, 0.47, 0.52)
 SLUSH = (0.62, 0.64, 0.68)
 LAKE = (0.72, 0.84, 0.92)
@@ -22,6 +22,7 @@ LAKE_AREA = (92, 128, -62, 42)   # x0, x1, z0, z1
 LAKE_LEVEL = -1.0
 
 P = "templates/environments/frost/"
+TILE_NOISE = Noise(73, 8)  # wraps at 8 lattice steps: 16 pixels each over the 128-pixel detail picture
 
 
 class Frost(Environment):
@@ -115,6 +116,12 @@ class Frost(Environment):
                     "edgeColor": rgba((0.88, 0.9, 0.92)), "centerLine": "dashed", "centerColor": rgba((0.92, 0.92, 0.9)),
                     "dash": 2.5, "gap": 3.5}
         return {"color": rgba((0.74, 0.76, 0.8)), "shoulderColor": rgba((0.82, 0.85, 0.9)), "lift": 0.04}
+
+    def detail(self, x, y, n):
+        # Soft drifts in the snow and the odd glint.
+        drift = 0.5 + 0.5 * math.sin((3 * x - y) / n * 2 * math.pi + 1.2 * TILE_NOISE.at(x / 16.0, y / 16.0))
+        glint = 0.06 if self.noise2.at(x * 2.0, y * 2.0) > 0.86 else 0.0
+        return 0.9 + 0.06 * drift + glint
 
     # ---- props
     def build_templates(self):

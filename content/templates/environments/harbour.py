@@ -6,7 +6,7 @@ import math
 import random
 
 from envbase import Environment, Road, Pad, PLAY, look, piece, cluster
-from envlib import smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3, wedge_collider
+from envlib import Noise, smoothstep, clamp, lerp, mix3, obj, mesh, box_collider, part, rgba, r3, wedge_collider
 import props
 
 CONCRETE = (0.62, 0.61, 0.58)
@@ -23,6 +23,7 @@ QUAY_EAST = 118.0
 QUAY_SOUTH = -128.0
 
 P = "templates/environments/harbour/"
+TILE_NOISE = Noise(79, 64)  # wraps at 64: half a pixel of the 128-pixel detail picture per lattice step
 
 
 class Harbour(Environment):
@@ -99,6 +100,13 @@ class Harbour(Environment):
             base = mix3(base, (0.56, 0.55, 0.52), 0.5)
         return base
 
+    def detail(self, x, y, n):
+        # Concrete: aggregate, a joint along two edges of every slab, and a hairline crack.
+        aggregate = 0.5 + 0.5 * TILE_NOISE.at(x * 0.5, y * 0.5)
+        joint = 0.8 if x < 2 or y < 2 else 1.0
+        crack = 0.85 if abs(y - (n * 0.35 + 10 * math.sin(x / n * 2 * math.pi))) < 0.8 and x > n * 0.3 else 1.0
+        return (0.84 + 0.14 * aggregate) * joint * crack
+
     def road_style(self, style):
         if style == "rail":
             return {"color": rgba((0.36, 0.3, 0.26)), "shoulderColor": rgba((0.44, 0.4, 0.36)), "edgeLine": 0.12,
@@ -164,18 +172,31 @@ class Harbour(Environment):
     # ---- the files
     def scenery(self):
         behaviours, sun = look(
-            sky={"zenithColor": rgba((0.34, 0.46, 0.64)), "horizonColor": rgba((0.86, 0.78, 0.7)),
+            sky={"zenithColor": rgba((0.28, 0.44, 0.7)), "horizonColor": rgba((0.93, 0.77, 0.62)),
                  "groundColor": rgba((0.5, 0.55, 0.58)), "curve": 0.6, "sunGlow": 1.5, "clouds": 0.55,
                  "cloudColor": rgba((0.9, 0.82, 0.78)), "cloudScale": 1.6},
-            fog={"color": rgba((0.8, 0.75, 0.7)), "startDistance": 90, "endDistance": 520},
-            grading={"exposure": 1.02, "contrast": 1.1, "saturation": 0.94, "lift": rgba((0.02, 0.025, 0.035)),
+            fog={"color": rgba((0.88, 0.76, 0.64)), "startDistance": 90, "endDistance": 520},
+            grading={"exposure": 1.02, "contrast": 1.1, "saturation": 1.04, "lift": rgba((0.02, 0.025, 0.04)),
                      "gain": rgba((1.05, 0.99, 0.92))},
-            sun_rotation=[24, -118, 0], sun=(1.0, 0.8, 0.6), ambient=(0.5, 0.54, 0.62),
+            sun_rotation=[20, -118, 0], sun=(1.0, 0.76, 0.52), ambient=(0.48, 0.54, 0.66),
             ground=(0.46, 0.45, 0.43), intensity=1.15, shadow_strength=0.7, rim=0.3)
         return obj("Harbour Scenery", behaviours=behaviours, children=[
             sun, self.terrain_object(0.9), self.roads_object(), self.group("Container Yard"), self.group("Warehouses"),
             self.group("Tank Farm"), self.group("Cranes"), self.group("Sea"), self.group("Quay Edge"),
-            self.group("Walls"), self.group("Lamps"), self.group("Yard Clutter"), self.edge_walls()])
+            self.group("Walls"), self.group("Lamps"), self.group("Yard Clutter"), self.markings(), self.edge_walls()])
+
+    def markings(self):
+        """Paint on the quays: truck bays along the south and east quay roads, hatching at the quay edge."""
+        y = rgba(HAZARD)
+        def paint(name, points, bar, step):
+            return obj(name, [0, 0, 0], None, [{
+                "type": "TerrainRoad", "terrain": self.terrain_asset, "points": points, "width": 0.12, "shoulder": 0,
+                "lift": 0.05, "color": y, "centerLine": "dashed", "centerWidth": bar, "centerColor": y,
+                "dash": 0.22, "gap": step}])
+        return obj("Markings", children=[
+            paint("South Bays", [[-100, -108.5], [100, -108.5]], 6, 3.8),
+            paint("East Bays", [[99.5, -100], [99.5, 100]], 6, 3.8),
+            paint("Quay Hatching", [[QUAY_EAST - 3.5, -124], [QUAY_EAST - 3.5, 140]], 2.2, 1.4)])
 
     def pieces(self):
         g = self.ground

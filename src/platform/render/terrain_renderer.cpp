@@ -79,6 +79,8 @@ void TerrainRenderer::Build() {
       auto* mr = chunk->AddComponent<MeshRenderer>();
       mr->SetMesh(BuildChunk(*terrain, c, r, cells, step));
       mr->material.color = color;
+      mr->material.texture = texture;
+      mr->material.tiling = tiling;
       mr->material.specular = specular;
       mr->castShadows = castShadows;
       ++chunks_;
@@ -92,5 +94,7 @@ REGISTER_BEHAVIOUR_AS(rb::TerrainRenderer, "TerrainRenderer",
     Field("chunkCells", &rb::TerrainRenderer::chunkCells),
     Field("step", &rb::TerrainRenderer::step),
     Field("color", &rb::TerrainRenderer::color),
+    Field("texture", &rb::TerrainRenderer::texture),
+    Field("tiling", &rb::TerrainRenderer::tiling),
     Field("specular", &rb::TerrainRenderer::specular),
     Field("castShadows", &rb::TerrainRenderer::castShadows));

@@ -3,12 +3,16 @@
 // leaves out the chunks behind it), coloured at each grid point from the terrain's colour picture, where
 // the environment's palette and its baked shading (darker creases and wall feet) already are.
 //
-//   { "type": "TerrainRenderer", "terrain": "assets/terrain/desert.json", "chunkCells": 32, "step": 1 }
+//   { "type": "TerrainRenderer", "terrain": "assets/terrain/desert.json", "chunkCells": 32, "step": 1,
+//     "texture": "textures/sand_detail.png", "tiling": [160, 160] }
 //
 // step: grid points per mesh vertex (1 every point; 2 every other one, a quarter of the triangles, for
 // cheap quality levels). The chunks are child objects made when the terrain is first shown; nothing is
 // made in a headless run, which draws nothing.
 #include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
 
 #include <glm/vec4.hpp>
 
@@ -25,6 +29,8 @@ class TerrainRenderer : public Behaviour {
   int chunkCells = 32;      // grid cells along each side of a chunk
   int step = 1;
   glm::vec4 color{1.0f};    // multiplies the colour picture
+  std::string texture;      // a detail picture tiled over the ground (content path; empty for none)
+  glm::vec2 tiling{1.0f};   // times the detail picture repeats across the whole grid
   float specular = 0.04f;
   bool castShadows = true;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -81,6 +83,26 @@ class RoadBuilder {
       }
   }
   float length() const { return path_.length(); }
+  // The stretches [from, to] of the road whose middle lies outside every clearing.
+  std::vector<std::pair<float, float>> Painted(const std::vector<glm::vec3>& clearings, float step = 0.5f) const {
+    std::vector<std::pair<float, float>> runs;
+    const float len = length();
+    float from = -1;
+    for (float d = 0;; d = std::min(d + step, len)) {
+      glm::vec2 pos, dir;
+      path_.At(d, pos, dir);
+      bool clear = true;
+      for (const glm::vec3& c : clearings)
+        if (glm::distance(pos, glm::vec2(c.x, c.y)) < c.z) clear = false;
+      if (clear && from < 0) from = d;
+      if ((!clear || d >= len) && from >= 0) {
+        if (d > from) runs.emplace_back(from, d);
+        from = -1;
+      }
+      if (d >= len) break;
+    }
+    return runs;
+  }
 
  private:
   float Ground(glm::vec2 q) const {
@@ -131,16 +153,18 @@ std::shared_ptr<Mesh> TerrainRoad::BuildMesh() const {
     b.Strip(0, len, -half, -half - shoulder, lift, shoulderColor, 1, true);
   }
   const float paint = lift + kPaintLift;
-  if (edgeLine > 0) {
-    const float in = half - edgeLine * 2.0f;  // a line's width in from the edge
-    b.Strip(0, len, in, in + edgeLine, paint, edgeColor);
-    b.Strip(0, len, -in - edgeLine, -in, paint, edgeColor);
-  }
   const float c = std::max(centerWidth, 0.02f) * 0.5f;
-  if (centerLine == RoadLine::Solid) b.Strip(0, len, -c, c, paint, centerColor);
-  if (centerLine == RoadLine::Dashed && dash > 0)
-    for (float d = gap * 0.5f; d < len; d += dash + std::max(gap, 0.0f))
-      b.Strip(d, std::min(d + dash, len), -c, c, paint, centerColor);
+  for (const auto& [from, to] : b.Painted(clearings)) {
+    if (edgeLine > 0) {
+      const float in = half - edgeLine * 2.0f;  // a line's width in from the edge
+      b.Strip(from, to, in, in + edgeLine, paint, edgeColor);
+      b.Strip(from, to, -in - edgeLine, -in, paint, edgeColor);
+    }
+    if (centerLine == RoadLine::Solid) b.Strip(from, to, -c, c, paint, centerColor);
+    if (centerLine == RoadLine::Dashed && dash > 0)
+      for (float d = from + gap * 0.5f; d < to; d += dash + std::max(gap, 0.0f))
+        b.Strip(d, std::min(d + dash, to), -c, c, paint, centerColor);
+  }
   mesh->MarkChanged();
   return mesh;
 }
@@ -157,6 +181,8 @@ void TerrainRoad::OnEnable() {
   if (!mr) mr = gameObject()->AddComponent<MeshRenderer>();
   mr->SetMesh(BuildMesh());
   mr->material.specular = 0.06f;
+  mr->material.texture = texture;
+  mr->material.tiling = tiling;
   mr->castShadows = false;
 }
 
@@ -177,4 +203,7 @@ REGISTER_BEHAVIOUR_AS(rb::TerrainRoad, "TerrainRoad",
     Field("centerWidth", &rb::TerrainRoad::centerWidth),
     Field("centerColor", &rb::TerrainRoad::centerColor),
     Field("dash", &rb::TerrainRoad::dash),
-    Field("gap", &rb::TerrainRoad::gap));
+    Field("gap", &rb::TerrainRoad::gap),
+    Field("clearings", &rb::TerrainRoad::clearings),
+    Field("texture", &rb::TerrainRoad::texture),
+    Field("tiling", &rb::TerrainRoad::tiling));

@@ -9,9 +9,11 @@
 // The points are in the road object's own axes, which must be the terrain's (place the road at the
 // terrain's origin, unturned). The centreline runs through every point (a Catmull-Rom curve).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/core/behaviour.h"
@@ -41,6 +43,9 @@ class TerrainRoad : public Behaviour {
   glm::vec4 centerColor{0.95f, 0.78f, 0.2f, 1.0f};
   float dash = 3.0f;              // dashed line: paint and gap lengths
   float gap = 4.0f;
+  std::vector<glm::vec3> clearings;  // [x, z, radius]: no lines painted there (the middle of a junction)
+  std::string texture;            // a detail picture over the road (content path; empty for none)
+  glm::vec2 tiling{0.25f};        // repeats per metre across and along the road
 
   void OnEnable() override;
   // The smoothed centreline, a point every `spacing` metres or less (x and z).

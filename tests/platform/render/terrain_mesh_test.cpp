@@ -72,4 +72,15 @@ TEST(TerrainMesh, ARoadFollowsTheGroundWithinItsWidth) {
     for (const glm::vec2& q : line) nearest = std::min(nearest, glm::distance(q, glm::vec2(p.x, p.z)));
     EXPECT_LT(nearest, road.width / 2 + road.shoulder + 0.3f);
   }
+  // Where another road crosses, the lines stop: no paint within the clearing.
+  road.clearings = {{0, -5, 6}};
+  auto cleared = road.BuildMesh();
+  int painted = 0;
+  for (const glm::vec3& p : cleared->positions) {
+    const bool paint = p.y > *road.terrain->HeightAt(p.x, p.z) + road.lift + 0.01f;
+    painted += paint;
+    if (paint) EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, -5)), 6.0f - road.width / 2 - 0.6f);
+  }
+  EXPECT_GT(painted, 20);
+  EXPECT_LT(cleared->triangleCount(), m->triangleCount());
 }
