@@ -84,11 +84,7 @@ rb::Routine GameController::LevelWinRoutine() {
   const bool panelShown = !state->isLevelFailedCalledFlag;
   if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
-    const int env = PlayerPrefsHandler::SelectedEnvironment();
-    if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
-      PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) + 1);
-      PlayerPrefsHandler::SetLevelsCompleted(PlayerPrefsHandler::LevelsCompleted() + 1);
-    }
+    if (UnlockNextLevel()) PlayerPrefsHandler::SetLevelsCompleted(PlayerPrefsHandler::LevelsCompleted() + 1);
     SetShown(ui.gameWinPanel, true);
     SetShown(ui.gamePlayHud, false);
   }

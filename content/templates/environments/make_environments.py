@@ -35,14 +35,24 @@ def common_templates():
     out[base + "traffic_cone.json"] = props.traffic_cone()
     for path, root in out.items():
         save(os.path.join(CONTENT, path), root)
-    # Free mode plays in whichever environment was chosen: its jumps and props are the shared ones.
+    # Free mode plays in whichever environment was chosen: its jumps, cover and props are the shared ones.
     g = lambda x, z: 0.0
     ramp = base + "ramp.json"
+    barrier = base + "barrier_hazard.json"
     save(os.path.join(CONTENT, ramp), props.ramp((4.5, 1.6, 7), (0.5, 0.5, 0.52), (0.25, 0.25, 0.27), (0.95, 0.75, 0.1)))
-    items = [("Ramp", ramp, 5, 25, 0), ("Ramp", ramp, -20, 64, 0), ("Ramp", ramp, 24, 10, 90)] + \
-        cluster(18, -10, "barrels") + cluster(-26, 26, "crates") + cluster(40, 20, "tyres")
-    save(os.path.join(CONTENT, base + "free_play.json"), piece("free_play", items, g))
-
+    save(os.path.join(CONTENT, barrier), props.barrier((0.7, 0.7, 0.68), (0.96, 0.74, 0.1)))
+    shared = {
+        "ramps_a": [("Ramp", ramp, 5, -22, 0), ("Ramp", ramp, -24, 14, 90), ("Ramp", ramp, 84, 18, -60), ("Ramp", ramp, 22, 62, 180)],
+        "ramps_b": [("Ramp", ramp, 5, -44, 0), ("Ramp", ramp, -36, -8, -90), ("Ramp", ramp, -84, 48, 30), ("Ramp", ramp, 34, 36, 90)],
+        "cover_a": [("Barrier", barrier, 18, 26, 90), ("Barrier", barrier, -18, -34, 0), ("Barrier", barrier, 20, -8, 0),
+                    ("Barrier", barrier, -20, 20, 90)],
+        "cover_b": [("Barrier", barrier, -9, 34, 90), ("Barrier", barrier, 18, -30, 90), ("Barrier", barrier, -22, -14, 0),
+                    ("Barrier", barrier, 26, 20, 0)],
+        "props_a": cluster(6, 5, "barrels") + cluster(-6, 12, "crates") + cluster(-20, -44, "barrels") + cluster(28, -6, "tyres"),
+        "props_b": cluster(22, -14, "crates") + cluster(-6, 12, "barrels") + cluster(36, -12, "barrels") + cluster(-30, 20, "tyres"),
+    }
+    for name, items in shared.items():
+        save(os.path.join(CONTENT, base + name + ".json"), piece(name, items, g))
 
 if __name__ == "__main__":
     args = sys.argv[1:]
