@@ -19,6 +19,8 @@ constexpr float kUprightY = 0.35f;       // the car's up axis this high: still o
 constexpr float kFreeSpeed = 12.0f;      // km/h: driving again
 constexpr float kTryingInput = 0.2f;     // throttle or brake held at least this much
 constexpr float kGroundProbe = 60.0f;    // how far up and down the ground is looked for
+constexpr float kStillSpeed = 3.0f;      // km/h: below this a car is not getting anywhere
+constexpr float kFightDistance = 15.0f;  // an enemy this close: the car is in a fight
 
 bool Shown(const rb::Ref<rb::GameObject>& o) { return o && o->activeInHierarchy(); }
 }  // namespace
@@ -39,7 +41,11 @@ void RespawnOffer::Update() {
 
   flipped_ = t.up().y < kUprightY ? flipped_ + dt : 0.0f;
   const bool trying = car->controls.throttle > kTryingInput || car->controls.brake > kTryingInput;
-  if (!trying || glm::distance(here, heldAt_) > stuckDistance) {
+  // Held by enemy cars is a fight, not a trap: only a car alone counts as stuck.
+  bool fighting = false;
+  for (const auto& e : registry->enemiesCarContainer)
+    if (e && e->activeInHierarchy() && glm::distance(e->transform().position(), here) < kFightDistance) fighting = true;
+  if (!trying || fighting || car->speed() > kStillSpeed || glm::distance(here, heldAt_) > stuckDistance) {
     stuck_ = 0;
     heldAt_ = here;
   } else {

@@ -179,7 +179,9 @@ TEST_F(Environments, ACarThatCannotGoOnIsOfferedTheWayBack) {
   rb::InputSystem& input = *rb::InputSystem::Of(world());
   body->isKinematic = true;
   input.InjectKey(rb::Key::Up, true);
-  Frames(60 * 7);
+  Frames(60 * 5);
+  EXPECT_FALSE(panel->activeInHierarchy());  // a moment's wait is not being stuck
+  Frames(60 * 5);
   ASSERT_TRUE(panel->activeInHierarchy());
   EXPECT_STREQ(offer->reason(), "stuck");
   body->isKinematic = false;

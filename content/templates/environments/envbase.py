@@ -167,7 +167,7 @@ class Environment:
             return self.grid.height(x, z)
         return self.height(x, z)
 
-    def spot_clear(self, x, z, w, d, yaw, road_margin=3.0):
+    def spot_clear(self, x, z, w, d, yaw, road_margin=3.0, gap=8.0, skip=None):
         p = Pad(x, z, w, d, yaw)
         if any(p.outside(px, pz) < 4.0 for (px, pz, _) in LEVEL_POINTS):
             return False
@@ -178,10 +178,23 @@ class Environment:
             px, pz = x + lx * c + lz * s, z - lx * s + lz * c
             if self.road_distance(px, pz)[0] < road_margin:
                 return False
-        return not any(Pad(bx, bz, bw + 2, bd + 2, byaw).outside(x, z) < max(w, d) / 2 for (bx, bz, bw, bd, byaw) in self.footprints)
+        # Clear of what is already built by `gap` all round, so no pocket between two of them can trap a car.
+        for (bx, bz, bw, bd, byaw) in self.footprints:
+            if skip and (bx, bz) == skip:
+                continue
+            other = Pad(bx, bz, bw, bd, byaw)
+            for fx, fz in ((0, 0), (-0.5, -0.5), (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5), (0, 0.5), (0, -0.5), (0.5, 0), (-0.5, 0)):
+                lx, lz = fx * w, fz * d
+                if other.outside(x + lx * c + lz * s, z - lx * s + lz * c) < gap:
+                    return False
+            if p.outside(bx, bz) < gap:
+                return False
+        return True
 
-    def find_spot(self, x, z, w, d, yaw=0.0, reach=24):
-        """The nearest clear spot to (x, z) for a footprint: off the roads and the levels' places."""
+    def find_spot(self, x, z, w, d, yaw=0.0, reach=24, required=True):
+        """The nearest clear spot to (x, z) for a footprint: off the roads and the levels' places, and far
+        enough from everything built that no car is caught between. None if there is none (when not
+        required)."""
         if self.spot_clear(x, z, w, d, yaw):
             return x, z
         for r in range(2, reach + 1, 2):
@@ -190,6 +203,8 @@ class Environment:
                 nx, nz = x + r * math.cos(a), z + r * math.sin(a)
                 if self.spot_clear(nx, nz, w, d, yaw):
                     return nx, nz
+        if not required:
+            return None
         raise SystemExit("no clear spot for %sx%s near (%.0f, %.0f)" % (w, d, x, z))
 
     def check_clear(self, x, z, w, d, yaw, what):

@@ -48,12 +48,15 @@ class Harbour(Environment):
                  (-82, 18, 0), (36, -92, 0), (-64, -92, 90), (94, 30, 0), (94, -30, 0), (-26, 96, 90)]
         for (x, z, yaw) in yards:
             w, d = (2.6, 12.2) if yaw == 0 else (12.2, 2.6)
-            x, z = self.find_spot(x, z, w + 0.4, d + 0.4)
+            spot = self.find_spot(x, z, w + 0.4, d + 0.4, reach=12, required=False)
+            if not spot:
+                continue  # too close to what stands there already: a lane that could trap a car
+            x, z = spot
             self.footprints.append((x, z, w + 0.4, d + 0.4, 0))
             self.containers.append((x, z, yaw, rnd.choice((1, 1, 2, 2, 3)), rnd.randrange(len(CONTAINERS))))
-            # A second row beside it, when there is room: lanes between stacks.
-            ox, oz = (3.0, 0) if yaw == 0 else (0, 3.0)
-            if self.spot_clear(x + ox, z + oz, w + 0.4, d + 0.4, 0):
+            # A second row against it, when there is room: a wall too long to see round.
+            ox, oz = (2.65, 0) if yaw == 0 else (0, 2.65)
+            if self.spot_clear(x + ox, z + oz, w + 0.4, d + 0.4, 0, skip=(x, z)):
                 self.footprints.append((x + ox, z + oz, w + 0.4, d + 0.4, 0))
                 self.containers.append((x + ox, z + oz, yaw, rnd.choice((1, 2, 2, 3)), rnd.randrange(len(CONTAINERS))))
         self.warehouses = []
