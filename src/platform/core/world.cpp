@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/class_wide.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
@@ -428,11 +430,11 @@ void World::AdvanceLoads() {
     if (load->done_ || load->failed_) continue;
     try {
       if (load->stage_ == 0) {
-        load->json_ = content_.ReadJson("scenes/" + load->name_ + ".json");
+        load->json_ = std::make_shared<const nlohmann::json>(content_.ReadJson("scenes/" + load->name_ + ".json"));
         load->progress_ = 0.45f;
         load->stage_ = 1;
       } else if (load->stage_ == 1) {
-        auto roots = content_.BuildScene(load->name_, load->json_);
+        auto roots = content_.BuildScene(load->name_, *load->json_);
         load->prepared_ = std::make_unique<Scene>(*this, load->name_);
         for (auto& r : roots) load->prepared_->roots_.push_back(std::move(r));
         load->progress_ = 0.9f;
