@@ -1,5 +1,6 @@
 #include "platform/terrain/terrain_data.h"
 
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include <algorithm>
