@@ -15,7 +15,7 @@ A level source names its arena, its layout pieces, its kill target, its groups (
 many, how many alive at once, seconds between spawns, the wait before the first), an optional boss, and how
 many traps, pickups and parachute drops it has, and optionally the achievement each cleared group counts
 toward ("groupClearedAchievement": survival's waves). Everything else (checkpoints along the arena's route, the
-zones, the fall zone, the boundary) comes from the arena."""
+zones, the fall zone) comes from the arena; the ground, the edges and the layout pieces from the environment."""
 import json
 import os
 import sys
@@ -66,6 +66,11 @@ def obj(name, position=None, rotation=None, behaviours=None, children=None, temp
     return o
 
 
+# Coins, pickups and traps are placed as if the ground were flat at y = 0; this puts each on the
+# environment's terrain at its height above the ground.
+ON_GROUND = {"type": "PlaceOnTerrain", "children": True}
+
+
 def zones_available():
     return all(os.path.exists(os.path.join(CONTENT, t)) for t in (P.CUT_SCENE_ZONE, P.SLOW_MOTION_ZONE, P.BOSS_INTRO))
 
@@ -73,8 +78,9 @@ def zones_available():
 class Builder:
     """One level template from one source."""
 
-    def __init__(self, root, where, source):
+    def __init__(self, root, where, source, environment=None):
         self.root, self.where, self.src = root, where, source
+        self.environment = environment  # None: any (free mode)
         arena = source.get("arena")
         if arena not in P.ARENAS:
             raise LevelError("%s: no arena '%s' (arenas: %s)" % (where, arena, ", ".join(P.ARENAS)))
@@ -142,9 +148,7 @@ class Builder:
         for name in self.src.get("layout", []):
             if name not in P.LAYOUT:
                 self.fail("no layout piece '%s' (pieces: %s)" % (name, ", ".join(P.LAYOUT)))
-            items = [obj("%s %d" % (os.path.basename(t)[:-5].title(), k + 1), [x, 0, z], [0, yaw, 0], template=t)
-                     for k, (t, x, z, yaw) in enumerate(P.LAYOUT[name])]
-            kids.append(obj(P.LAYOUT_NAMES[name], children=items))
+            kids.append(obj(P.LAYOUT_NAMES[name], template=P.LAYOUT_PIECE % (self.environment or "common", name)))
         return obj("Layout", children=kids)
 
     def pickups(self):
@@ -157,10 +161,10 @@ class Builder:
             counts[kind] = counts.get(kind, 0) + 1
             xz = P.PICKUP_SPOTS[(first + k) % len(P.PICKUP_SPOTS)]
             kids.append(obj("%s %d" % (kind.title(), counts[kind]), pos(xz, 1), template=P.PICKUP % kind))
-        return obj("Pickups", children=kids)
+        return obj("Pickups", behaviours=[ON_GROUND], children=kids)
 
     def coins(self):
-        return obj("Coins", children=[obj("Coin %d" % (k + 1), pos(xz, 1), template=P.COIN)
+        return obj("Coins", behaviours=[ON_GROUND], children=[obj("Coin %d" % (k + 1), pos(xz, 1), template=P.COIN)
                                       for k, xz in enumerate(self.arena["coins"][:self.src.get("coins", 5)])])
 
     def traps(self):
@@ -168,7 +172,7 @@ class Builder:
         spots = self.arena["traps"]
         if n > len(spots):
             self.fail("%d traps, the arena has %d trap spots" % (n, len(spots)))
-        return obj("Traps", children=[obj("Rocket Trap %d" % (k + 1), [x, 1.5, z], [0, yaw, 0], template=P.TRAP)
+        return obj("Traps", behaviours=[ON_GROUND], children=[obj("Rocket Trap %d" % (k + 1), [x, 1.5, z], [0, yaw, 0], template=P.TRAP)
                                       for k, (x, z, yaw) in enumerate(spots[:n])])
 
     def drops(self):
@@ -187,14 +191,6 @@ class Builder:
         if self.src.get("boss"):
             kids.append(obj("Boss Intro", pos(P.BOSS_INTRO_AT), template=P.BOSS_INTRO))
         return obj("Cut Scenes", children=kids)
-
-    def boundary(self):
-        b, c = P.BOUNDS + 1, 2 * P.BOUNDS + 4
-        walls = [("North Wall", (0, b), [c, 2, 2]), ("South Wall", (0, -b), [c, 2, 2]),
-                 ("East Wall", (b, 0), [2, 2, c]), ("West Wall", (-b, 0), [2, 2, c])]
-        return obj("Boundary", children=[obj(n, pos(xz, 1), behaviours=[
-            {"type": "BoxCollider", "size": size},
-            {"type": "MeshRenderer", "shape": "box", "size": size, "color": [0.45, 0.42, 0.38, 1]}]) for n, xz, size in walls])
 
     def build(self, zones):
         self.zones = zones
@@ -217,7 +213,7 @@ class Builder:
                 self.drops()]
         if zones:
             kids.append(self.cut_scenes(groups))
-        kids.append(self.boundary())
+        # The edges of the drivable area belong to the environment's scenery (cliffs, walls, the quay).
         root = [{"type": "LevelController", "playerPosition": self.path("PlayerSpawn"), "tagetkill": target}]
         if self.src.get("groupClearedAchievement"):
             root.append({"type": "ProgressAchievementHandle"})
@@ -237,7 +233,7 @@ def coin_set(env, source):
             kids.append(obj("Coin %d" % k, pos(xz), template=P.COINS_MODE_COIN))
     if not kids:
         raise LevelError("%s: a coin set needs at least one trail" % where)
-    return obj("Coins %s" % env.title(), children=kids)
+    return obj("Coins %s" % env.title(), behaviours=[ON_GROUND], children=kids)
 
 
 def build_all():
@@ -254,13 +250,13 @@ def build_all():
             if abs(source.get("target", 0) - planned) > 1:
                 raise LevelError("content/levels/%s: the kill target %s is far from the %.2f the vehicle prices assume "
                                  "(content/vehicles/economy.py)" % (rel, source.get("target"), planned))
-            b = Builder("ENV%dLevel%d" % (e + 1, i + 1), "content/levels/" + rel, source)
+            b = Builder("ENV%dLevel%d" % (e + 1, i + 1), "content/levels/" + rel, source, env)
             files[out] = b.build(zones)
             paths.append(out)
         lists["ENV_%d_levels" % (e + 1)] = paths
         rel = "survival/%s.json" % env
         out = "templates/levels/survival_env%d.json" % (e + 1)
-        files[out] = Builder("SurvivalENV%d" % (e + 1), "content/levels/" + rel, read(rel)).build(zones)
+        files[out] = Builder("SurvivalENV%d" % (e + 1), "content/levels/" + rel, read(rel), env).build(zones)
         lists.setdefault("survivalModeLevels", []).append(out)
         files["templates/levels/coins_%s.json" % env] = coin_set(env, read("coins/%s.json" % env))
     files["templates/levels/free_mode.json"] = Builder("FreeMode", "content/levels/free.json", read("free.json")).build(zones)

@@ -64,22 +64,10 @@ PICKUP_SPOTS = [(-20, 0), (20, -20), (-20, 30), (20, 40), (25, -40), (-25, 40), 
                 (-50, -30), (20, 0), (-30, 40), (50, 60), (0, -60), (-20, 50), (60, -20), (30, 30),
                 (30, -30), (-30, 60), (-40, 0), (40, 30), (-30, -50), (30, -40), (-50, 50), (0, 40)]
 
-# Layout pieces a level names: jumps, cover and props that move or break, two mixes of each. Each is a
-# list of (template, x, z, yaw).
-PROP = "templates/props/%s.json"
-LAYOUT = {
-    "ramps_a": [(PROP % "ramp", 5, -22, 0), (PROP % "ramp", -24, 14, 90), (PROP % "ramp", 84, 18, -60),
-                (PROP % "ramp", 24, 62, 180)],
-    "ramps_b": [(PROP % "ramp", 5, -44, 0), (PROP % "ramp", -36, -8, -90), (PROP % "ramp", -70, 58, 30),
-                (PROP % "ramp", 34, 36, 90)],
-    "cover_a": [(PROP % "crate", 14, 22, 90), (PROP % "crate", -14, -30, 0), (PROP % "barrel", 20, -8, 0),
-                (PROP % "tree", -20, 20, 0)],
-    "cover_b": [(PROP % "crate", -16, 40, 0), (PROP % "crate", 18, -30, 90), (PROP % "barrel", -22, -14, 0),
-                (PROP % "tree", 26, 20, 0)],
-    "props_a": [(PROP % "barrel", 6, 5, 0), (PROP % "crate", -6, 12, 0), (PROP % "barrel", -20, -44, 0),
-                (PROP % "crate", 28, -6, 15)],
-    "props_b": [(PROP % "crate", 8, 5, 15), (PROP % "barrel", -6, 12, 0), (PROP % "barrel", 36, -12, 0),
-                (PROP % "crate", -30, 20, -10)],
-}
+# Layout pieces a level names: jumps, cover and props that move or break, two mixes of each. Every
+# environment has its own of each name (content/templates/environments/make_environments.py builds them
+# on its ground, clear of the places above); free mode, played in any environment, takes the shared ones.
+LAYOUT = ["ramps_a", "ramps_b", "cover_a", "cover_b", "props_a", "props_b"]
+LAYOUT_PIECE = "templates/environments/%s/%s.json"   # environment (or "common"), piece
 LAYOUT_NAMES = {"ramps_a": "Ramps A", "ramps_b": "Ramps B", "cover_a": "Cover A", "cover_b": "Cover B",
                 "props_a": "Props A", "props_b": "Props B"}

@@ -341,7 +341,11 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const std::string& nameOrPath) 
   std::shared_ptr<Asset> asset(static_cast<Asset*>(o.release()));
   asset->contentPath_ = path;
   b.ReadAssetFields(*asset, *type, j);
-  asset->OnLoaded();
+  try {
+    asset->OnLoaded();  // checks that need several fields together
+  } catch (const FieldError& e) {
+    b.Fail("", type->name + "." + e.what());
+  }
   assets_[path] = asset;
   return asset;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -372,6 +373,7 @@ GameObject* World::Find(std::string_view path) const {
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 void World::LoadSceneNow(const std::string& name) {
+  const auto started = std::chrono::steady_clock::now();
   auto roots = content_.BuildScene(name);
   auto scene = std::make_unique<Scene>(*this, name);
   for (auto& r : roots) {
@@ -379,6 +381,8 @@ void World::LoadSceneNow(const std::string& name) {
     scene->roots_.push_back(std::move(r));
   }
   ActivateScene(std::move(scene));
+  log::Info("scene '{}' loaded in {:.0f} ms", name,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void World::SwitchScene() {
