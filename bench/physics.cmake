@@ -1,1 +1,1 @@
-ramblast_bench(NAME physics SOURCES physics_bench.cpp MODULES core physics render input ui vehicle)
+ramblast_bench(NAME physics SOURCES physics_bench.cpp MODULES core physics render input ui vehicle DEPS Bullet::Bullet)

@@ -1,11 +1,11 @@
 # What `cmake --install` lays out, and the .deb CPack builds from it (`cpack -G DEB` in the build folder):
-#   bin/ramblast
+#   bin/ramblast, bin/ramblast-adserver
 #   share/ramblast/content/...          found by the game as bin/../share/ramblast/content
 #   share/ramblast/LICENSE, share/doc/ramblast/copyright
 #   share/applications/ramblast.desktop and share/icons/hicolor/256x256/apps/ramblast.png
 include(GNUInstallDirs)
 
-install(TARGETS ramblast RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ramblast ramblast-adserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ramblast/content
   PATTERN "*.py" EXCLUDE)  # the generators of checked-in pictures stay in the checkout
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ramblast.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -365,6 +365,11 @@ def main_menu():
         link("Rate Button", "RATE US", 94, calls((MENU, "PlayButtonClickSound")),
              [{"type": "RateUsButtonHandler", "storeHost": "https://play.google.com"}]),
         link("Privacy Button", "PRIVACY", 40, calls((MENU, "PrivacyPolicyButtonClicked"))),
+        # The ads of the menu: free coins for a video under the balance, the rotating promotion strip above the
+        # timed gift, and the full-screen promotion offered whenever the main menu comes up again.
+        obj("Free Coins Video", template="templates/ads/free_coins_button.json"),
+        obj("Promo Strip", template="templates/ads/promo_strip.json", position=[0, 180, 0]),
+        obj("Promotion Trigger", [{"type": "ShowNativeChartboost"}]),
     ])
 
 
@@ -598,7 +603,8 @@ def canvas():
     return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 10,
                            "menuNavigation": True}], [
         main_menu()] + reward_shells() + [mode_selection(), environment_selection(), level_selection(), settings(),
-        privacy(), quit_panel(), achievements(), store(), loading()])
+        privacy(), quit_panel(), achievements(), store(),
+        obj("Full Screen Promotion", template="templates/ads/fullscreen_promo.json"), loading()])
 
 
 def controllers():
@@ -647,7 +653,11 @@ def rewards():
 
 
 def scene():
-    return {"objects": [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers() + rewards()}
+    # The ads first: the menu's promotion strip asks the ad facade for its switch as the scene starts.
+    ads = [obj("Ads", template="templates/ads/ad_services.json"),
+           obj("Promotions", template="templates/ads/promotions.json")]
+    return {"objects": ads + [menu_camera(), backdrop(), showroom(), canvas(), save_notice()] + controllers() +
+            rewards()}
 
 
 # ---------------------------------------------------------------- writing: one object per line, as people read it

@@ -1,7 +1,8 @@
 """Vehicle prices from the coin economy.
 
 A won level pays kills × 2000 + 5000 coins (and 100 a kill on the way). For planning, the n-th arcade level a
-player meets (n = 0 .. 59 over the three environments) has a kill target of about 3 + n / 4. A player who buys
+player meets (n = 0 .. 59 over the three environments, 20 each) has a kill target of about 3 + n / 8 (the
+levels' generator keeps every arcade target within a kill of it). A player who buys
 every vehicle in order should afford the next one every LEVELS_PER_VEHICLE levels, so vehicle j costs what
 those levels pay around level LEVELS_PER_VEHICLE × j. Replays, survival and coins modes and doubled rewards
 only make it quicker.
@@ -12,7 +13,7 @@ ROUND_TO = 500
 
 
 def planned_target(level):
-    return 3 + level / 4
+    return 3 + level / 8
 
 
 def level_pay(level):

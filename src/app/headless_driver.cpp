@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_session.h"
 #include "platform/core/run_summary.h"
 

@@ -15,6 +15,7 @@
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/height_field_collider.h"
 #include "platform/ui/selectable.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/car_controller.h"
@@ -35,6 +36,14 @@ constexpr float kPatrolRadius = 45;
 constexpr int kPatrolPoints = 8;
 constexpr float kLowHealth = 0.35f;       // share of the hit points at which a kit is used
 constexpr float kHurt = 0.5f;             // share at which a health pickup is worth a detour
+
+// An enemy well under the ground it is over (fallen through, or off the edge of the level) cannot be
+// reached; with no terrain the ground is the plane y = 0. Height alone says nothing: a hill or a ditch
+// between the bot and an enemy is still a way there.
+bool OutOfReach(const rb::World& world, const glm::vec3& p) {
+  const float ground = rb::TerrainHeightAt(world, p).value_or(0.0f);
+  return p.y < ground - 4.5f;
+}
 
 // Pickups by the names of their behaviours, so the bot needs none of their headers.
 enum class PickupKind { None, Health, Ammo, Coin };
@@ -253,7 +262,7 @@ void PlayerBot::Think(GameObjectsContainer& registry, rb::CarController& car) {
   float enemyDistance = std::numeric_limits<float>::max();
   for (const ObjectRef& e : registry.enemiesCarContainer) {
     if (!e || !e->activeInHierarchy()) continue;
-    if (e->transform().position().y < here.y - 5) continue;  // gone over an edge: out of reach
+    if (OutOfReach(world_, e->transform().position())) continue;  // gone over an edge or through the ground
     if (rb::DamageComponent* d = rb::DamageComponent::Of(e.get()); d && d->dead()) continue;
     const float dist = glm::length(e->transform().position() - here);
     if (dist < enemyDistance) enemyDistance = dist, enemy = e.get();

@@ -21,6 +21,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "level/level_hooks.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/game_event.h"
@@ -30,7 +31,7 @@ namespace ramblast {
 
 class EnemyDeadAI;
 
-class AIGroup : public rb::Behaviour {
+class AIGroup : public rb::Behaviour, public LevelAiGroup {
  public:
   // Cosine of the half-angle of the player's forward cone in which the group does not spawn (about 53.13°).
   static constexpr float kFacingCosine = 0.6f;

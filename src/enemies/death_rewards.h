@@ -16,6 +16,7 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/core/singleton.h"
+#include "resources/death_reward.h"
 
 namespace ramblast {
 
@@ -34,7 +35,7 @@ struct ProbeHit {
   rb::Ref<rb::GameObject> object;
 };
 
-class RewardOnDeath : public rb::Behaviour {
+class RewardOnDeath : public rb::Behaviour, public DeathReward {
  public:
   static constexpr float kProbeLength = 3.0f;
   static constexpr float kDropBelowWithoutGround = 0.5f;
@@ -43,7 +44,7 @@ class RewardOnDeath : public rb::Behaviour {
   ProbeHit hit;                               // what it met
   rb::Ref<rb::GameObject> rewardInstantiated; // the pickup it last dropped
 
-  void GiveReward();
+  void GiveReward() override;
 };
 
 class EnemyDeathReward : public rb::Behaviour, public rb::Singleton<EnemyDeathReward> {

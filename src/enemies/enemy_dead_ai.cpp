@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "level/game_objects_container.h"
-#include "level/vehicle_damage.h"
 #include "platform/core/registry.h"
 
 namespace ramblast {
@@ -32,4 +31,4 @@ using ramblast::EnemyDeadAI;
 REGISTER_BEHAVIOUR(EnemyDeadAI,
     Field("OnDead", &EnemyDeadAI::OnDead),
     Op("Death", &EnemyDeadAI::Death),
-    Op(ramblast::VehicleDamage::kRaiseOnDead, &EnemyDeadAI::RaiseOnDead))
+    Op("RaiseOnDead", &EnemyDeadAI::RaiseOnDead))

@@ -4,6 +4,7 @@
 // `levelsCountTExt` (one label per environment) gives the number of environments handled.
 #include <vector>
 
+#include "persistence/progress_rules.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/ui/graphic.h"
@@ -13,7 +14,7 @@ namespace ramblast {
 
 class EnviromentSelectionUiHandle : public rb::Behaviour {
  public:
-  static constexpr int kOpensAtUnlockedLevels = 4;
+  static constexpr int kOpensAtUnlockedLevels = progress::kEnvironmentOpensAtUnlockedLevels;
 
   std::vector<rb::Ref<rb::ui::Text>> levelsCountTExt;
   std::vector<rb::Ref<rb::ui::Button>> environmentSelectionBtns;

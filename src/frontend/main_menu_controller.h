@@ -10,6 +10,7 @@
 // after the environment; modes 0 and 3 go on to level selection.
 //
 // One per menu scene: a later duplicate destroys its own object (the first stays registered).
+#include "persistence/progress_rules.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/singleton.h"
@@ -21,9 +22,9 @@ class SceneLoader;
 
 class MainMenuController : public rb::Behaviour, public rb::Singleton<MainMenuController> {
  public:
-  static constexpr int kSurvivalOpensAt = 4;
-  static constexpr int kFreeOpensAt = 6;
-  static constexpr int kCashOpensAt = 8;
+  static constexpr int kSurvivalOpensAt = progress::kSurvivalOpensAt;
+  static constexpr int kFreeOpensAt = progress::kFreeOpensAt;
+  static constexpr int kCashOpensAt = progress::kCashOpensAt;
 
   using ObjectRef = rb::Ref<rb::GameObject>;
   using ButtonRef = rb::Ref<rb::ui::Button>;

@@ -6,6 +6,7 @@
 
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"
+#include "level/level_hooks.h"
 #include "level/level_type.h"
 #include "level/prefabs_container.h"
 #include "level/ui_objects_container.h"
@@ -152,10 +153,8 @@ rb::Routine GameController::BackToMenuAfterAWhile() {
 void GameController::Start() {
   UpdateCoins(0);
   // The ammunition, health and nitro displays belong to the player's supplies, a behaviour of the
-  // resources on this same object; they are called by name so the level does not depend on them.
-  for (const char* refresh : {"UpdateShootingButtonsUi", "UpdateHealthButtonUi", "UpdateHealthSlider",
-                              "UpdateNosButtonUi"})
-    gameObject()->SendMessage(refresh);
+  // resources on this same object (level_hooks.h).
+  CallHook(*gameObject(), &SuppliesDisplay::ShowSuppliesOnTheHud);
 }
 
 void GameController::StartCutScene(int sceneNo) { StartRoutine(CutSceneRoutine(sceneNo)); }

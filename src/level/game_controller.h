@@ -76,6 +76,9 @@ class GameController : public rb::Behaviour, public rb::Singleton<GameController
  private:
   void Bootstrap();
   void FallBackToAPlayableLevel(int env, int levelCount);
+  // When the stored level is the newest one: raises the unlocked count if the list has a level after it,
+  // and returns true.
+  bool UnlockNextLevel();
   void CannotPlay(const std::string& reason);
   rb::Routine BackToMenuAfterAWhile();
   rb::Routine CutSceneRoutine(int sceneNo);

@@ -71,9 +71,23 @@ void GameController::NextButtonPressed() {
 
 // Unlocks the next level only when skipping the newest one, and counts no completed level.
 void GameController::LevelSkip() {
-  if (PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1)
-    PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnv(PlayerPrefsHandler::SelectedUnlockedLevelWRTEnv() + 1);
+  UnlockNextLevel();
   NextButtonPressed();
+}
+
+// Winning (or skipping) the newest level opens the next one; the unlocked count never points past the list,
+// so the newest level of a finished environment stays its last. True when the newest level was the one
+// played, whether or not a next one opened: its first win is a completion all the same.
+bool GameController::UnlockNextLevel() {
+  const int env = PlayerPrefsHandler::SelectedEnvironment();
+  const int unlocked = PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env);
+  if (unlocked != PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) return false;
+  GameObjectsContainer* registry = GameObjectsContainer::Instance();
+  const PrefabsContainer* prefabs = registry ? registry->prefabsContainer.get() : nullptr;
+  const auto* levels = prefabs ? prefabs->LevelsOfEnvironment(env) : nullptr;
+  if (!levels || unlocked < static_cast<int>(levels->size()))
+    PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, unlocked + 1);
+  return true;
 }
 
 // Straight to the menu: the loading panel shows, but not its progress.

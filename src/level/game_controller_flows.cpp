@@ -4,6 +4,7 @@
 
 #include "level/game_controller.h"
 #include "level/game_state_handler.h"
+#include "level/level_hooks.h"
 #include "level/level_controller.h"
 #include "level/level_result.h"
 #include "level/level_type.h"
@@ -18,17 +19,8 @@
 namespace ramblast {
 
 namespace {
-// The registered type name of the AI groups a level holds.
-constexpr std::string_view kAiGroupType = "AIGroup";
-
-bool HasBehaviourOfType(const rb::GameObject& o, std::string_view type) {
-  for (const auto& b : o.behaviours())
-    if (!b->destroyed() && b->typeName() == type) return true;
-  return false;
-}
-
 void HideAiGroupsBelow(rb::GameObject& o) {
-  if (HasBehaviourOfType(o, kAiGroupType)) o.SetActive(false);
+  if (o.GetComponent<LevelAiGroup>()) o.SetActive(false);
   for (size_t i = 0; i < o.children().size(); ++i) HideAiGroupsBelow(*o.children()[i]);
 }
 }  // namespace
@@ -84,11 +76,7 @@ rb::Routine GameController::LevelWinRoutine() {
   const bool panelShown = !state->isLevelFailedCalledFlag;
   if (panelShown) {
     // Progress only when the newest unlocked level was won; replaying an older one pays but stores nothing.
-    const int env = PlayerPrefsHandler::SelectedEnvironment();
-    if (PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) == PlayerPrefsHandler::SelectedLevelWRTEnv() + 1) {
-      PlayerPrefsHandler::SetSelectedUnlockedLevelWRTEnvFunc(env, PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(env) + 1);
-      PlayerPrefsHandler::SetLevelsCompleted(PlayerPrefsHandler::LevelsCompleted() + 1);
-    }
+    if (UnlockNextLevel()) PlayerPrefsHandler::SetLevelsCompleted(PlayerPrefsHandler::LevelsCompleted() + 1);
     SetShown(ui.gameWinPanel, true);
     SetShown(ui.gamePlayHud, false);
   }

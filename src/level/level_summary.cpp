@@ -3,6 +3,8 @@
 // target (null when no level was built), the result flags and the coin balance.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
 #include "level/level_controller.h"

@@ -17,7 +17,14 @@ class PrefabsContainer : public rb::Asset {
   std::vector<rb::TemplateRef> ENV_3_levels;       // environment 2
   std::vector<rb::TemplateRef> survivalModeLevels; // one per environment
   rb::TemplateRef freeMode;                        // the free-mode level
+  // The level panel's button count. When set (the game's own content), every environment's list must hold
+  // exactly that many levels and the lists must let progress open everything; test content leaves it 0.
+  int32_t levelButtons = 0;
   std::vector<rb::TemplateRef> rewardsOnKill;      // pickups one of which may drop where an enemy dies
+
+  // With `levelButtons` set, lists that do not fit the panel or would keep a lock shut for good are refused
+  // when the content loads (a ContentError naming the list and what it lacks).
+  void OnLoaded() override;
 
   // The level list of environment 0, 1 or 2; nullptr for any other number.
   const std::vector<rb::TemplateRef>* LevelsOfEnvironment(int32_t environment) const;

@@ -3,6 +3,7 @@
 #include "level/game_controller.h"
 #include "level/game_objects_container.h"
 #include "level/level_controller.h"
+#include "level/level_hooks.h"
 #include "level/sounds.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/registry.h"
@@ -18,7 +19,7 @@ void VehicleDamage::OnDying() {
     if (level && level->CheckLevelFailCondition() && controller) controller->LevelFail();
   } else if (dying->CompareTag(PlayerPrefsHandler::enemyTag)) {
     PlaySfxAt("EnemyKilled", transform().position());
-    dying->SendMessage(kRaiseOnDead);
+    CallHook(*dying, &EnemyDeathEvent::RaiseOnDead);
     if (controller) controller->EnemyKilled();
   }
 }

@@ -3,7 +3,7 @@
 // and death handling, with the level's consequences of a death (the death hook):
 //   - the player vehicle's death fails the level, when the fail condition holds;
 //   - an enemy's death plays "EnemyKilled" where it died, raises the enemy's death event (its
-//     EnemyDeadAI behaviour answers the operation "RaiseOnDead") and counts the kill;
+//     EnemyDeathEvent, level_hooks.h) and counts the kill;
 //   - any other tag: nothing.
 // The package's own handling goes on afterwards (debris, its death event, removal of the object).
 #include "platform/weapons/damage.h"
@@ -11,10 +11,6 @@
 namespace ramblast {
 
 class VehicleDamage : public rb::DamageComponent {
- public:
-  // The operation through which an enemy's own death event is raised.
-  static constexpr const char* kRaiseOnDead = "RaiseOnDead";
-
  protected:
   void OnDying() override;
 };

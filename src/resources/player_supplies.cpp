@@ -56,6 +56,13 @@ void PlayerSupplies::GetButtonUpNOSGas() {
 
 // ---------------------------------------------------------------- ammunition and nitro
 
+void PlayerSupplies::ShowSuppliesOnTheHud() {
+  UpdateShootingButtonsUi();
+  UpdateHealthButtonUi();
+  UpdateHealthSlider();
+  UpdateNosButtonUi();
+}
+
 void PlayerSupplies::UpdateShootingButtonsUi() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   if (!registry) return;

@@ -4,12 +4,13 @@
 // on the display, the health-kit use and the near-death recovery offer.
 //
 // Content binds the buttons to these operations by name on the game controller's object, exactly as if
-// they were the controller's own ("GetButtonDownShootBullet", "RecoverHealth", ...). The level calls the
-// first-frame refreshes by name on its own object, in this order: "UpdateShootingButtonsUi",
-// "UpdateHealthButtonUi", "UpdateHealthSlider", "UpdateNosButtonUi".
+// they were the controller's own ("GetButtonDownShootBullet", "RecoverHealth", ...). When the level starts
+// it shows the supplies on the display (the level's SuppliesDisplay): UpdateShootingButtonsUi,
+// UpdateHealthButtonUi, UpdateHealthSlider, UpdateNosButtonUi, in this order.
 //
 // The stored counters are the single source of truth: every refresh reads them afresh, and whatever a
 // launcher counted itself is overwritten.
+#include "level/level_hooks.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/singleton.h"
 
@@ -19,7 +20,7 @@ class DamageComponent;
 
 namespace ramblast {
 
-class PlayerSupplies : public rb::Behaviour, public rb::Singleton<PlayerSupplies> {
+class PlayerSupplies : public rb::Behaviour, public rb::Singleton<PlayerSupplies>, public SuppliesDisplay {
  public:
   // The time scale behind the open recovery offer: the action runs on at 1 % speed.
   static constexpr float kOfferTimeScale = 0.01f;
@@ -38,6 +39,9 @@ class PlayerSupplies : public rb::Behaviour, public rb::Singleton<PlayerSupplies
   void GetButtonUpShootMissile();
   void GetButtonDownNOSGas();
   void GetButtonUpNOSGas();
+
+  // The four refreshes below, in the order the level start shows them.
+  void ShowSuppliesOnTheHud() override;
 
   // ---- ammunition and nitro on the display ----
   // Weapon models, fire buttons, the launchers' clips (spare clips = M / clip size, rounds = M mod clip

@@ -9,6 +9,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/vehicle/car_controller.h"
+#include "resources/death_reward.h"
 #include "resources/player_supplies.h"
 
 namespace ramblast {
@@ -16,8 +17,6 @@ namespace ramblast {
 namespace {
 constexpr float kDamagedShare = 0.25f;       // smoke and bent wheels below a quarter of the hit points
 constexpr float kBentWheelYaw = 10.0f;       // degrees
-constexpr const char* kRewardOnDeath = "RewardOnDeath";
-constexpr const char* kGiveReward = "GiveReward";
 
 void RefreshSlider() {
   if (PlayerSupplies* s = PlayerSupplies::Instance()) s->UpdateHealthSlider();
@@ -49,13 +48,13 @@ void VehicleHealth::OnEnable() {
   VehicleDamage::OnEnable();
 }
 
-// A RewardOnDeath behaviour on the same vehicle drops its reward when the death event is raised.
+// A death reward on the same vehicle drops its reward when the death event is raised.
 void VehicleHealth::Start() {
   for (const auto& b : gameObject()->behaviours()) {
-    if (b->destroyed() || b->typeName() != kRewardOnDeath) continue;
+    if (b->destroyed() || !dynamic_cast<DeathReward*>(b.get())) continue;
     rb::Ref<rb::Behaviour> reward(b.get());
     onDeath.AddListener([reward] {
-      if (rb::Behaviour* r = reward.get()) r->CallOperation(kGiveReward);
+      if (rb::Behaviour* r = reward.get()) dynamic_cast<DeathReward*>(r)->GiveReward();
     });
     break;
   }

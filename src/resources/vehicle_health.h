@@ -52,7 +52,7 @@ class VehicleHealth : public VehicleDamage {
 
   void Awake() override;
   void OnEnable() override;  // hit points back to maxXp
-  void Start() override;     // a RewardOnDeath on the same object drops its reward at the death event
+  void Start() override;     // a DeathReward on the same object drops its reward at the death event
 
  protected:
   void OnHit(const rb::DamageRecord& hit) override;

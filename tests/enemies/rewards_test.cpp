@@ -2,6 +2,7 @@
 #include <map>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "enemies/ai_group.h"
 #include "enemies/death_rewards.h"

@@ -81,10 +81,10 @@ TEST_F(MainMenu, PanelsOpenAndCloseAsTheirButtonsSay) {
 TEST_F(MainMenu, ASecondControllerRemovesItselfAndTheFirstStays) {
   MainMenuController* first = Menu("First");
   MainMenuController* second = Menu("Second");
-  rb::GameObject* secondObject = second->gameObject();
+  ASSERT_NE(second, nullptr);
   EXPECT_EQ(MainMenuController::Instance(), first);
   Frame();
-  EXPECT_TRUE(secondObject->destroyed() || world->Find("/Second") == nullptr);
+  EXPECT_EQ(world->Find("/Second"), nullptr);
   EXPECT_EQ(MainMenuController::Instance(), first);
 }
 

@@ -1,6 +1,7 @@
 // The level bootstrap by mode and environment, the registries and the game controller's registration,
 // kills and coins, and the level's fields of the run summary.
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "level/game_controller.h"
 #include "level/game_objects_container.h"
@@ -114,6 +115,15 @@ TEST_F(Level, FirstFrameShowsTheStoredCoinBalance) {
   Frames(1);
   EXPECT_EQ(Label("/Canvas/Hud/Coins"), "1234");
   EXPECT_EQ(PlayerPrefsHandler::Coins(), 1234);
+}
+
+// The supplies' displays belong to the resources: when the level starts it asks what answers its
+// SuppliesDisplay on the controller's object to show them, once.
+TEST_F(Level, FirstFrameAsksTheSuppliesOnTheControllersObjectToShowThemselves) {
+  StartLevel({0, 0, 0, 0});
+  auto* supplies = GameController::Instance()->gameObject()->AddComponent<TestSupplies>();
+  Frames(2);
+  EXPECT_EQ(supplies->shown, 1);
 }
 
 TEST_F(Level, CoinPickupsCountLikeKillsAndKillsPay) {

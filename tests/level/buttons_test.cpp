@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NextCase{"AfterTheLastOfEnvironment2", 2, 1, 2, false, 1, 2},
                       NextCase{"SkipTheNewest", 1, 0, 1, true, 1, 2},
                       NextCase{"SkipAnOlderLevel", 0, 0, 3, true, 1, 3},
-                      NextCase{"SkipTheNewestLastLevel", 2, 1, 2, true, 1, 3}),
+                      // The unlocked count never points past the list: the last level stays the newest.
+                      NextCase{"SkipTheNewestLastLevel", 2, 1, 2, true, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Buttons, RestartReloadsTheSameLevelFreshThroughTheLoadingScreen) {

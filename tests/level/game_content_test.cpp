@@ -127,7 +127,7 @@ TEST_F(GameContent, LevelButtonsAreBoundToTheController) {
   EXPECT_EQ(Click("/Canvas/Win Panel/Next Button"), "");
   for (int i = 0; i < 10 && GameStateHandler::Instance()->isLevelWinCalledFlag; ++i) Frames(1);
   EXPECT_EQ(PlayerPrefsHandler::SelectedLevelWRTEnv(), 1);
-  EXPECT_EQ(GameObjectsContainer::Instance()->levelController->tagetkill, 5);  // the second level
+  EXPECT_EQ(GameObjectsContainer::Instance()->levelController->gameObject()->name, "ENV1Level2");  // the second level
   EXPECT_FLOAT_EQ(world().time().timeScale(), 1.0f);
 }
 

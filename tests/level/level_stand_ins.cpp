@@ -1,10 +1,12 @@
-// The level's unit tests run without the enemies' folder: these stand in for its behaviours under the
-// names the level looks for. (The game-content tests link the real ones instead.)
+// The level's unit tests run without the enemies' folder: these stand in for its behaviours, so content
+// of the level's fixtures can name them. (The game-content tests link the real ones instead.)
 #include "level_test_support.h"
 #include "platform/core/registry.h"
 
 using ramblast::test::TestAIGroup;
 using ramblast::test::TestDeathMarker;
+using ramblast::test::TestSupplies;
 
-REGISTER_BEHAVIOUR_AS(TestAIGroup, "AIGroup")
-REGISTER_BEHAVIOUR_AS(TestDeathMarker, "TestDeathMarker", Op("RaiseOnDead", &TestDeathMarker::RaiseOnDead))
+REGISTER_BEHAVIOUR(TestAIGroup)
+REGISTER_BEHAVIOUR(TestDeathMarker)
+REGISTER_BEHAVIOUR(TestSupplies)

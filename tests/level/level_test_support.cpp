@@ -40,11 +40,11 @@ rb::World& LevelTest::NewWorld(const std::string& contentDir) {
   return *world_;
 }
 
-rb::World& LevelTest::NewGameWorld(bool headless) {
+rb::World& LevelTest::NewGameWorld(bool headless, bool offline) {
   world_.reset();
   rb::RunOptions o;
   o.headless = headless;
-  o.offline = true;  // the store's reachability check (and anything else online) stays off the network
+  o.offline = offline;  // by default the store's reachability check (and anything else online) stays off the network
   o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
   o.dataDir = dataDir_;
   world_ = std::make_unique<rb::World>(o);

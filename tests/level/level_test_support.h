@@ -7,16 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include "level/level_hooks.h"
 #include "platform/core/world.h"
 
 namespace ramblast::test {
 
-// Stand-ins for the enemies' behaviours, registered under the names the level looks for.
-class TestAIGroup : public rb::Behaviour {};
-class TestDeathMarker : public rb::Behaviour {
+// Stand-ins for the enemies' behaviours: they answer what the level asks of an AI group and of an enemy's
+// death event (level_hooks.h), under names of their own.
+class TestAIGroup : public rb::Behaviour, public LevelAiGroup {};
+class TestDeathMarker : public rb::Behaviour, public EnemyDeathEvent {
  public:
   int raised = 0;
-  void RaiseOnDead() { ++raised; }
+  void RaiseOnDead() override { ++raised; }
+};
+// And for the resources' player supplies.
+class TestSupplies : public rb::Behaviour, public SuppliesDisplay {
+ public:
+  int shown = 0;
+  void ShowSuppliesOnTheHud() override { ++shown; }
 };
 
 struct Choice {
@@ -35,7 +43,8 @@ class LevelTest : public ::testing::Test {
   rb::World& NewWorld(const std::string& contentDir = "");
   // A world on the game's own content with every system the game installs (store in the scratch folder);
   // not headless, it draws once a window is attached to its renderer. Offline: nothing goes to the network.
-  rb::World& NewGameWorld(bool headless = true);
+  // `offline` false lets the ad SDK serve its house ads (it asks no network for them).
+  rb::World& NewGameWorld(bool headless = true, bool offline = true);
   // Stores the choices the front end would leave, then loads "GamePlay".
   rb::World& StartLevel(const Choice& c);
   void Frames(int n, double dt = 1.0 / 60.0);

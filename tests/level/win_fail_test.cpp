@@ -106,7 +106,8 @@ TEST_F(Flow, PickupsCountTowardTheTargetAndTheWinPaysKillsTimes2000Plus5000) {
   EXPECT_TRUE(Shown("/Canvas/WinPanel"));
   EXPECT_FALSE(Shown("/Canvas/WinEffects"));
   EXPECT_FALSE(Player()->activeSelf());
-  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 4);
+  // Level 2 is the last of the three here: the unlocked count stays on it, and the first win completes it.
+  EXPECT_EQ(PlayerPrefsHandler::GetSelectedUnlockedLevelWRTEnvFunc(0), 3);
   EXPECT_EQ(PlayerPrefsHandler::LevelsCompleted(), 1);
   const int buttonFrames = FramesUntil([&] { return Shown("/Canvas/NextButton"); });
   EXPECT_GE(buttonFrames, 99);  // 0.5 s of game time at 0.3 is 100 frames
@@ -223,7 +224,9 @@ TEST_P(Progress, IsStoredOnlyWhenTheNewestLevelIsWon) {
 
 INSTANTIATE_TEST_SUITE_P(Wins, Progress,
                          ::testing::Values(ProgressCase{"NewestOfAFreshStore", 1, 0, 2, 1},
-                                           ProgressCase{"NewestLater", 2, 1, 3, 1},
+                                           // Environment 1 holds two levels here: winning the newest, which is
+                                           // its last, opens nothing past the list but is a completion.
+                                           ProgressCase{"NewestAndLast", 2, 1, 2, 1},
                                            ProgressCase{"OlderLevel", 2, 0, 2, 0},
                                            ProgressCase{"PastTheNewest", 1, 1, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 #include "enemies/ramming_damage.h"
 #include "level/game_objects_container.h"
 #include "level/game_state_handler.h"
+#include "level/level_hooks.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/content_library.h"
 #include "platform/core/template.h"
@@ -56,7 +57,10 @@ TEST_F(ResourcesContent, HudButtonsAndTheOfferAreBoundToTheSupplies) {
     Release(c.button);
     EXPECT_FALSE(State()->*c.flag);
   }
-  // The first-frame refreshes, by the names the game controller calls them.
+  // The refreshes: all four as the level start shows them, and each by the name content may call it.
+  PlayerPrefsHandler::SetHealthCount(4);
+  ramblast::CallHook(*Find("/GameController"), &ramblast::SuppliesDisplay::ShowSuppliesOnTheHud);
+  EXPECT_EQ(Label("/Canvas/Hud/Health Button/Count"), "4");
   PlayerPrefsHandler::SetHealthCount(2);
   for (const char* op : {"UpdateShootingButtonsUi", "UpdateHealthButtonUi", "UpdateHealthSlider", "UpdateNosButtonUi"})
     EXPECT_TRUE(Find("/GameController")->SendMessage(op)) << op;

@@ -7,6 +7,7 @@
 #include "level/game_controller.h"
 #include "persistence/player_prefs_handler.h"
 #include "platform/achievements/achievement_toast.h"
+#include "platform/input/input_system.h"
 #include "platform/achievements/achievements.h"
 #include "platform/achievements/achievements_list.h"
 #include "platform/services/utc_clock.h"
@@ -38,13 +39,19 @@ class RewardsPlay : public LevelTest {
   void CloseTheCalendar() {
     if (Shown("/Canvas/Daily Reward Panel")) ASSERT_TRUE(Click("/Canvas/Daily Reward Panel/Card/Close Button"));
   }
-  // Runs until an enemy is on the road (at most a minute of play).
+  // Drives on with the gas held, as a player does, until the level's groups wake and an enemy is on the
+  // road (at most a minute of play).
   rb::GameObject* AnEnemy() {
-    for (int i = 0; i < 3600; ++i) {
-      if (rb::GameObject* e = world().FindWithTag("Enemy")) return e;
-      Frames(1);
+    PastTheIntro();
+    auto* input = rb::InputSystem::Of(world());
+    if (input) input->InjectKey(rb::Key::Up, true);
+    rb::GameObject* enemy = nullptr;
+    for (int i = 0; i < 3600 && !enemy; ++i) {
+      enemy = world().FindWithTag("Enemy");
+      if (!enemy) Frames(1);
     }
-    return nullptr;
+    if (input) input->InjectKey(rb::Key::Up, false);
+    return enemy;
   }
 };
 

@@ -1,5 +1,7 @@
 #include "level/cameras/cut_scene_log.h"
 
+#include <nlohmann/json.hpp>
+
 #include "level/game_state_handler.h"
 #include "platform/core/class_wide.h"
 #include "platform/core/run_summary.h"

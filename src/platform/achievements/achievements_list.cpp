@@ -4,6 +4,7 @@
 
 #include "platform/achievements/achievement_row.h"
 #include "platform/achievements/achievements.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"

@@ -11,7 +11,7 @@
 // increasing time. A curve written as a plain array is its keys, clamped at both ends.
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/field_codec.h"
 

@@ -16,20 +16,6 @@ namespace rb {
 
 namespace fs = std::filesystem;
 
-std::string JsonKind(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "true or false";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "a whole number";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "something else";
-  }
-}
-
 std::shared_ptr<const Template> LoadTemplateFor(LoadContext& ctx, const std::string& path) {
   try {
     return ctx.library().LoadTemplate(path);
@@ -355,7 +341,11 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const std::string& nameOrPath) 
   std::shared_ptr<Asset> asset(static_cast<Asset*>(o.release()));
   asset->contentPath_ = path;
   b.ReadAssetFields(*asset, *type, j);
-  asset->OnLoaded();
+  try {
+    asset->OnLoaded();  // checks that need several fields together
+  } catch (const FieldError& e) {
+    b.Fail("", type->name + "." + e.what());
+  }
   assets_[path] = asset;
   return asset;
 }

@@ -2,12 +2,16 @@
 // Readers of behaviour and asset fields from content JSON, one per C++ field type. A package may add its
 // own by specialising FieldCodec<T> with Read (throwing FieldError on bad input) and, for types that can
 // point into a template, Remap.
+//
+// Nearly every file of the game includes this header (through the registry and the events), so it names
+// nlohmann::json by its forward declaration only: what the readers ask of a JSON value goes through the
+// small functions below, defined in field_codec.cpp. A reader of a package's own type that needs more
+// is defined in that package's .cpp file.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
-#include <limits>
 #include <string_view>
 #include <memory>
 #include <string>
@@ -19,7 +23,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/asset.h"
 #include "platform/core/content_error.h"
@@ -39,6 +43,22 @@ using TemplateRef = std::shared_ptr<const Template>;
 std::shared_ptr<const Template> LoadTemplateFor(LoadContext& ctx, const std::string& path);
 std::shared_ptr<Asset> LoadAssetFor(LoadContext& ctx, const std::string& path);
 
+// ---- what the readers ask of a JSON value (field_codec.cpp) ----
+bool JsonIsNull(const json& j);
+std::string JsonText(const json& j);  // the value as written, for messages
+// The text of a string value; anything else is refused: "expected <expected>, got <its kind>".
+const std::string& JsonString(const json& j, std::string_view expected);
+// The length of an array value; anything else is refused as above.
+size_t JsonArraySize(const json& j, std::string_view expected);
+const json& JsonElement(const json& j, size_t index);
+// Each key and value of an object value, in the order the JSON value keeps them (by key); anything else
+// is refused: "expected an object, got <its kind>".
+void ForEachJsonMember(const json& j, const std::function<void(const std::string& key, const json& value)>& f);
+// A whole number within [first, last] for an enumeration written as a number.
+std::int64_t ReadEnumNumber(const json& j, std::int64_t first, std::int64_t last);
+// N numbers into `out`, from an array of exactly N.
+void ReadFloatArray(float* out, int n, const json& j);
+
 template <class T, class = void>
 struct FieldCodec;
 
@@ -53,10 +73,7 @@ struct HasStructFields<T, std::void_t<decltype(StructFields<T>::Get())>> : std::
 
 template <>
 struct FieldCodec<bool> {
-  static void Read(bool& v, const json& j, LoadContext&) {
-    if (!j.is_boolean()) throw FieldError("expected true or false, got " + JsonKind(j));
-    v = j.get<bool>();
-  }
+  static void Read(bool& v, const json& j, LoadContext&);
 };
 
 template <class T>
@@ -71,13 +88,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(T& v, const json& j, LoadContext&) {
     constexpr auto first = static_cast<std::int64_t>(EnumRange<T>::first);
     constexpr auto last = static_cast<std::int64_t>(EnumRange<T>::last);
-    if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + JsonKind(j));
-    const bool inside = j.is_number_unsigned()
-                            ? std::cmp_less_equal(j.get<std::uint64_t>(), last) && std::cmp_greater_equal(j.get<std::uint64_t>(), first)
-                            : j.get<std::int64_t>() >= first && j.get<std::int64_t>() <= last;
-    if (!inside)
-      throw FieldError("expected " + std::to_string(first) + " to " + std::to_string(last) + ", got " + j.dump());
-    v = static_cast<T>(j.get<std::int64_t>());
+    v = static_cast<T>(ReadEnumNumber(j, first, last));
   }
 };
 
@@ -88,24 +99,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
-  static void Read(std::string& v, const json& j, LoadContext&) {
-    if (!j.is_string()) throw FieldError("expected a string, got " + JsonKind(j));
-    v = j.get<std::string>();
-  }
+  static void Read(std::string& v, const json& j, LoadContext&) { v = JsonString(j, "a string"); }
 };
 
 template <int N>
-void ReadFloats(float* out, const json& j) {
-  if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-    try {
-      out[i] = ReadNumber<float>(j[i]);
-    } catch (const FieldError& e) {
-      throw FieldError("[" + std::to_string(i) + "]: " + e.what());
-    }
-  }
-}
+void ReadFloats(float* out, const json& j) { ReadFloatArray(out, N, j); }
 
 template <> struct FieldCodec<glm::vec2> { static void Read(glm::vec2& v, const json& j, LoadContext&) { ReadFloats<2>(&v.x, j); } };
 template <> struct FieldCodec<glm::vec3> { static void Read(glm::vec3& v, const json& j, LoadContext&) { ReadFloats<3>(&v.x, j); } };
@@ -122,12 +120,12 @@ template <> struct FieldCodec<glm::quat> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(std::vector<T>& v, const json& j, LoadContext& ctx) {
-    if (!j.is_array()) throw FieldError("expected an array, got " + JsonKind(j));
+    const size_t n = JsonArraySize(j, "an array");
     v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    v.resize(n);
+    for (size_t i = 0; i < n; ++i) {
       try {
-        FieldCodec<T>::Read(v[i], j[i], ctx);
+        FieldCodec<T>::Read(v[i], JsonElement(j, i), ctx);
       } catch (const FieldError& e) {
         throw FieldError("[" + std::to_string(i) + "]: " + e.what());
       }
@@ -144,15 +142,15 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static void Read(Ref<T>& v, const json& j, LoadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) throw FieldError("expected an object path or null, got " + JsonKind(j));
-    GameObject* go = ctx.ResolvePath(j.get<std::string>());
-    if (!go) throw FieldError("no object at path '" + j.get<std::string>() + "' in this file");
+    if (JsonIsNull(j)) { v.reset(); return; }
+    const std::string& path = JsonString(j, "an object path or null");
+    GameObject* go = ctx.ResolvePath(path);
+    if (!go) throw FieldError("no object at path '" + path + "' in this file");
     if constexpr (std::is_same_v<T, GameObject>) {
       v = go;
     } else {
       T* b = go->GetComponent<T>();
-      if (!b) throw FieldError("object '" + j.get<std::string>() + "' has no behaviour of the referenced type");
+      if (!b) throw FieldError("object '" + path + "' has no behaviour of the referenced type");
       v = b;
     }
   }
@@ -162,22 +160,18 @@ struct FieldCodec<Ref<T>> {
 // Templates by content path ("templates/enemies/tank.json").
 template <>
 struct FieldCodec<TemplateRef> {
-  static void Read(TemplateRef& v, const json& j, LoadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) throw FieldError("expected a template path or null, got " + JsonKind(j));
-    v = LoadTemplateFor(ctx, j.get<std::string>());
-  }
+  static void Read(TemplateRef& v, const json& j, LoadContext& ctx);
 };
 
 // Assets by content path or name.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static void Read(std::shared_ptr<T>& v, const json& j, LoadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) throw FieldError("expected an asset path or null, got " + JsonKind(j));
-    auto a = LoadAssetFor(ctx, j.get<std::string>());
+    if (JsonIsNull(j)) { v.reset(); return; }
+    const std::string& path = JsonString(j, "an asset path or null");
+    auto a = LoadAssetFor(ctx, path);
     v = std::dynamic_pointer_cast<T>(a);
-    if (!v) throw FieldError("asset '" + j.get<std::string>() + "' is not of the expected type");
+    if (!v) throw FieldError("asset '" + path + "' is not of the expected type");
   }
 };
 
@@ -239,19 +233,18 @@ FieldSpec<C> Field(std::string name, M C::*member) {
 template <class S>
 void ReadRecordFields(S& v, const json& j, LoadContext& ctx, const std::vector<FieldSpec<S>>& fields,
                       std::initializer_list<std::string_view> skip = {}) {
-  if (!j.is_object()) throw FieldError("expected an object, got " + JsonKind(j));
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
+  ForEachJsonMember(j, [&](const std::string& key, const json& value) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) return;
     const FieldSpec<S>* f = nullptr;
     for (const auto& c : fields)
-      if (c.name == it.key()) f = &c;
-    if (!f) throw FieldError("unknown field '" + it.key() + "'");
+      if (c.name == key) f = &c;
+    if (!f) throw FieldError("unknown field '" + key + "'");
     try {
-      f->read(v, it.value(), ctx);
+      f->read(v, value, ctx);
     } catch (const FieldError& e) {
-      throw FieldError(it.key() + ": " + e.what());
+      throw FieldError(key + ": " + e.what());
     }
-  }
+  });
 }
 
 template <class S>

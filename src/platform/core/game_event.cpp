@@ -1,5 +1,7 @@
 #include "platform/core/game_event.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"

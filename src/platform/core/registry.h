@@ -21,7 +21,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/frame_phase.h"
-#include "platform/core/log.h"
 #include "platform/core/logged_call.h"
 #include "platform/core/macros.h"
 #include "platform/core/phase_lists.h"

@@ -3,7 +3,7 @@
 // subsystems add their own fields (the level's mode, kills, result, ...).
 #include <functional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace rb {
 

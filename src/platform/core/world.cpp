@@ -1,6 +1,9 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/class_wide.h"
 #include "platform/core/content_error.h"
@@ -373,6 +376,7 @@ GameObject* World::Find(std::string_view path) const {
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 void World::LoadSceneNow(const std::string& name) {
+  const auto started = std::chrono::steady_clock::now();
   auto roots = content_.BuildScene(name);
   auto scene = std::make_unique<Scene>(*this, name);
   for (auto& r : roots) {
@@ -380,6 +384,8 @@ void World::LoadSceneNow(const std::string& name) {
     scene->roots_.push_back(std::move(r));
   }
   ActivateScene(std::move(scene));
+  log::Info("scene '{}' loaded in {:.0f} ms", name,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void World::SwitchScene() {
@@ -427,11 +433,11 @@ void World::AdvanceLoads() {
     if (load->done_ || load->failed_) continue;
     try {
       if (load->stage_ == 0) {
-        load->json_ = content_.ReadJson("scenes/" + load->name_ + ".json");
+        load->json_ = std::make_shared<const nlohmann::json>(content_.ReadJson("scenes/" + load->name_ + ".json"));
         load->progress_ = 0.45f;
         load->stage_ = 1;
       } else if (load->stage_ == 1) {
-        auto roots = content_.BuildScene(load->name_, load->json_);
+        auto roots = content_.BuildScene(load->name_, *load->json_);
         load->prepared_ = std::make_unique<Scene>(*this, load->name_);
         for (auto& r : roots) load->prepared_->roots_.push_back(std::move(r));
         load->progress_ = 0.9f;

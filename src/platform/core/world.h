@@ -41,7 +41,7 @@ class SceneLoad {
   bool done_ = false;
   bool failed_ = false;
   std::unique_ptr<Scene> prepared_;
-  nlohmann::json json_;
+  std::shared_ptr<const nlohmann::json> json_;  // the scene file, read in the first stage
 };
 
 class World {

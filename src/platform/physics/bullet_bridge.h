@@ -106,7 +106,7 @@ struct PhysicsWorldState {
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
   std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
-  std::vector<PairKey> pairOrder;  // the same pairs, in the order they first touched
+  std::vector<PairKey> pairOrder;  // the same pairs, in the order contacts are reported in
   std::vector<PendingExit> pendingExits;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).

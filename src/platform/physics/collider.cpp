@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -16,12 +17,20 @@ namespace {
 constexpr float kMinExtent = 1e-3f;
 float Positive(float v) { return std::max(std::abs(v), kMinExtent); }
 glm::vec3 Positive(const glm::vec3& v) { return {Positive(v.x), Positive(v.y), Positive(v.z)}; }
+
+// Only the order matters, so the count runs on for the whole program: colliders of one World are made one
+// after another, in the same order whenever the same run is played again.
+uint64_t NextCreationSequence() {
+  static std::atomic<uint64_t> next{0};
+  return next++;
+}
 }  // namespace
 
 Collider::Collider(const Collider& o)
-    : Behaviour(o), isTrigger(o.isTrigger), center(o.center), friction(o.friction), restitution(o.restitution) {}
+    : Behaviour(o), isTrigger(o.isTrigger), center(o.center), friction(o.friction), restitution(o.restitution),
+      creationSequence_(NextCreationSequence()) {}
 
-Collider::Collider() = default;
+Collider::Collider() : creationSequence_(NextCreationSequence()) {}
 Collider::~Collider() = default;
 
 RigidBody* Collider::attachedRigidbody() const {

@@ -47,10 +47,15 @@ class Collider : public Behaviour {
   virtual btCollisionShape* CreateShape(const glm::vec3& scale, bool moving, ColliderRuntime& rt) const = 0;
   ColliderRuntime& runtime() const { return **runtime_; }
   bool inWorld() const { return static_cast<bool>(*runtime_); }
+  // The order colliders were made in (a template's copy is made when it is instantiated). Contacts are
+  // reported in this order, never by address: addresses differ between builds and runs, and a replay from
+  // a seed must deliver the same callbacks in the same order.
+  uint64_t creationSequence() const { return creationSequence_; }
 
  private:
   friend class PhysicsSystem;
   mutable NotCopied<std::unique_ptr<ColliderRuntime>> runtime_;
+  uint64_t creationSequence_;
 };
 
 // A box of `size` (full extents) around `center`.

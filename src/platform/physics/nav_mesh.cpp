@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/nav_mesh_bounds.h"
 #include "platform/physics/nav_mesh_cache.h"
 
 namespace rb {
@@ -163,6 +165,11 @@ bool NavMesh::Build() {
   std::vector<glm::vec3> verts;
   std::vector<int> tris;
   std::vector<const btCollisionObject*> solids;
+  bounds_.reset();
+  if (NavMeshBounds* b = NavMeshBounds::Active(physics_.world())) {
+    const glm::vec3 c = b->transform().position(), h = glm::abs(b->size) * 0.5f;
+    bounds_ = Bounds{c - h, c + h};
+  }
   for (auto& ref : physics_.state().colliders) {
     Collider* c = ref.get();
     if (!c || !c->inWorld() || c->isTrigger || c->runtime().group != group::Static) continue;
@@ -170,18 +177,39 @@ bool NavMesh::Build() {
     if (!rt.object || !rt.shape) continue;
     int layer = c->gameObject()->layer;
     if (layer >= 0 && layer < 32 && !(settings.layerMask & (1u << layer))) continue;
+    if (bounds_) {
+      btVector3 lo, hi;
+      rt.object->getCollisionShape()->getAabb(rt.object->getWorldTransform(), lo, hi);
+      if (!bounds_->Overlaps(ToGlm(lo), ToGlm(hi))) continue;
+    }
     if (!rt.meshIndices.empty()) AppendMesh(*c, verts, tris);
     else if (rt.shape->isConvex()) solids.push_back(rt.object.get());
+  }
+  if (bounds_) {
+    // Only the triangles that reach into the bounds are read.
+    std::vector<int> inside;
+    inside.reserve(tris.size());
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      const glm::vec3 &a = verts[tris[i]], &b = verts[tris[i + 1]], &c = verts[tris[i + 2]];
+      if (bounds_->Overlaps(glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))))
+        inside.insert(inside.end(), {tris[i], tris[i + 1], tris[i + 2]});
+    }
+    tris = std::move(inside);
   }
   return BuildFrom(verts, tris, solids);
 }
 
 bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
+  bounds_.reset();
   return BuildFrom(vertices, triangles, {});
 }
 
 bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
                         const std::vector<const btCollisionObject*>& solids) {
+  const auto started = std::chrono::steady_clock::now();
+  auto ms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
   stale_ = false;
   reused_ = false;
   data_.reset();
@@ -214,10 +242,25 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
     grow(ToGlm(lo));
     grow(ToGlm(hi));
   }
-  const uint64_t key = SceneryKey(settings, vertices, triangles, solids);
+  if (bounds_) {
+    for (int k = 0; k < 3; ++k) {
+      bmin[k] = std::max(bmin[k], bounds_->min[k]);
+      bmax[k] = std::min(bmax[k], bounds_->max[k]);
+    }
+    if (bmin[0] >= bmax[0] || bmin[2] >= bmax[2]) return fail("no scenery inside the navigation bounds");
+  }
+  uint64_t key = SceneryKey(settings, vertices, triangles, solids);
+  if (bounds_) {
+    NavMeshKey k;
+    k.AddValue(key);
+    k.AddValue(bounds_->min);
+    k.AddValue(bounds_->max);
+    key = k.value();
+  }
   if (lastBuilt_ && lastBuilt_->key == key) return reused_ = Adopt(lastBuilt_->mesh);  // the same level again
   if (std::optional<CachedNavMesh> cached = cache_->Load(key)) {
     if (Adopt(*cached)) {
+      log::Info("navigation mesh taken from the cache in {:.0f} ms ({} polygons)", ms(), cached->polygons);
       lastBuilt_ = LastBuilt{key, std::move(*cached)};
       return reused_ = true;
     }
@@ -329,6 +372,7 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
   built.polygons = pmesh->npolys;
   dtFree(navData);
   if (!Adopt(built)) return false;
+  log::Info("navigation mesh built in {:.0f} ms ({} polygons over {:.0f} m)", ms(), built.polygons, extent);
   cache_->Save(key, built);
   lastBuilt_ = LastBuilt{key, std::move(built)};
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The navigation mesh of a level: where a car can drive, built with Recast from the level's static
-// scenery (solid colliders without a body) and queried with Detour. The physics system builds it when a
+// scenery (solid colliders without a body; within the scene's NavMeshBounds when it has one) and queried
+// with Detour. The physics system builds it when a
 // scene becomes active and again, at the next query, after static scenery has been shown, hidden, added or
 // removed; Build() rebuilds it at once.
 #include <cstdint>
@@ -82,6 +83,13 @@ class NavMesh {
     CachedNavMesh mesh;
   };
   std::optional<LastBuilt> lastBuilt_;  // a level loaded again (retry, next) reuses it
+  struct Bounds {
+    glm::vec3 min, max;
+    bool Overlaps(const glm::vec3& lo, const glm::vec3& hi) const {
+      return lo.x <= max.x && hi.x >= min.x && lo.y <= max.y && hi.y >= min.y && lo.z <= max.z && hi.z >= min.z;
+    }
+  };
+  std::optional<Bounds> bounds_;  // from the scene's NavMeshBounds, for the build under way
   std::string lastError_;
   bool stale_ = true;
   bool reused_ = false;

@@ -5,6 +5,9 @@
 // step, to the enabled behaviours of both objects (and of the body's object when the collider sits on a
 // child). Objects hidden or destroyed leave the world at once; pairs they were in end quietly for them,
 // and the other side gets its exit only while the leaving collider still exists (hidden, not destroyed).
+// A step's contacts are reported in the order their colliders were made (Collider::creationSequence), the
+// older collider of a pair first, so a replay from a seed hears the same callbacks in the same order
+// whatever the addresses of the objects and the layout of Bullet's own tree.
 //
 // Layers: every query takes a mask of object layers (bit 1 << GameObject::layer).
 #include <cstdint>
@@ -96,6 +99,7 @@ class PhysicsSystem : public WorldSystem {
   std::vector<RaycastHit> CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                   uint32_t layerMask, QueryTriggers triggers, bool all);
   void PreStep();
+  void MoveObjectsWithBodies();
   void DeliverContacts();
   World& world_;
   std::unique_ptr<PhysicsWorldState> state_;

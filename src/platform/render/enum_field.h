@@ -34,9 +34,8 @@ template <class E>
 void ReadEnumByName(E& v, const json& j) {
   std::string accepted;
   for (const auto& [value, n] : EnumNames<E>::Get()) accepted += (accepted.empty() ? "" : ", ") + std::string(n);
-  if (!j.is_string()) throw FieldError("expected one of " + accepted + ", got " + JsonKind(j));
-  if (!EnumFromName(j.get<std::string>(), v))
-    throw FieldError("unknown value '" + j.get<std::string>() + "'; expected one of " + accepted);
+  const std::string& name = JsonString(j, "one of " + accepted);
+  if (!EnumFromName(name, v)) throw FieldError("unknown value '" + name + "'; expected one of " + accepted);
 }
 
 }  // namespace rb

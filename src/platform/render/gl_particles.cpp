@@ -16,7 +16,9 @@ constexpr int kFloatsPerVertex = 10;  // position 3, uv and kind 3, colour 4
 }
 
 bool ParticleBatcher::Init(std::string* error) {
-  if (!program_.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
+  if (!program_.Build("particles", shaders::kParticleVertex, shaders::Fragment(shaders::kParticleFragment).c_str(),
+                      error))
+    return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -128,6 +130,9 @@ int ParticleBatcher::Draw(const std::vector<Effect>& all, const ParticleView& vi
   program_.Set("uFogMode", view.fogMode);
   program_.Set("uFogColor", view.fogColor);
   program_.Set("uFogParams", view.fogParams);
+  program_.Set("uGrade", view.grade);
+  program_.Set("uLift", view.lift);
+  program_.Set("uGain", view.gain);
   glBindVertexArray(vao_);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

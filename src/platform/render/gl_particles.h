@@ -25,6 +25,8 @@ struct ParticleView {
   glm::vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
   int fogMode = 0;
   glm::vec3 fogColor{0.0f}, fogParams{0.0f};
+  glm::vec4 grade{1, 1, 1, 0};  // exposure, contrast, saturation, on (see the grading program text)
+  glm::vec3 lift{0.0f}, gain{1.0f};
 };
 
 class ParticleBatcher {

@@ -48,6 +48,9 @@ struct Frustum {
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 10;
 constexpr int kInstanceFloats = 35;
+// A vertex: position, normal, texture coordinates, colour (white for meshes without colours).
+constexpr int kVertexFloats = 12;
+constexpr GLuint kVertexColorAttribute = 13;
 
 void PointInstances(size_t firstInstance) {
   const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -71,11 +74,13 @@ float MaxScale(const glm::mat4& m) {
 SceneRenderer::~SceneRenderer() { Release(); }
 
 bool SceneRenderer::Init(std::string* error) {
-  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-      !meshSimple_.Build("mesh (per vertex)", shaders::kMeshSimpleVertex, shaders::kMeshSimpleFragment, error) ||
+  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::Fragment(shaders::kMeshFragment).c_str(), error) ||
+      !meshSimple_.Build("mesh (per vertex)", shaders::kMeshSimpleVertex,
+                         shaders::Fragment(shaders::kMeshSimpleFragment).c_str(), error) ||
       !shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-      !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-      !skySimple_.Build("sky (low)", shaders::kSkySimpleVertex, shaders::kSkySimpleFragment, error) ||
+      !sky_.Build("sky", shaders::kSkyVertex, shaders::Fragment(shaders::kSkyFragment).c_str(), error) ||
+      !skySimple_.Build("sky (low)", shaders::kSkySimpleVertex, shaders::Fragment(shaders::kSkySimpleFragment).c_str(),
+                        error) ||
       !particles_.Init(error)) {
     Release();
     return false;
@@ -96,11 +101,13 @@ bool SceneRenderer::Init(std::string* error) {
 }
 
 SceneRenderer::MeshUniforms SceneRenderer::LocationsOf(Program& p) {
-  return {p.Location("uViewProj"),   p.Location("uLightViewProj"), p.Location("uHasTexture"),
-          p.Location("uToLight"),    p.Location("uLightColor"),    p.Location("uAmbient"),
-          p.Location("uCameraPos"),  p.Location("uFogMode"),       p.Location("uFogColor"),
-          p.Location("uFogParams"),  p.Location("uShadows"),       p.Location("uShadowStrength"),
-          p.Location("uShadowTexel"), p.Location("uShadowBias")};
+  return {p.Location("uViewProj"),    p.Location("uLightViewProj"), p.Location("uHasTexture"),
+          p.Location("uToLight"),     p.Location("uLightColor"),    p.Location("uAmbient"),
+          p.Location("uCameraPos"),   p.Location("uFogMode"),       p.Location("uFogColor"),
+          p.Location("uFogParams"),   p.Location("uShadows"),       p.Location("uShadowStrength"),
+          p.Location("uShadowTexel"), p.Location("uShadowBias"),    p.Location("uGroundAmbient"),
+          p.Location("uRim"),         p.Location("uGrade"),         p.Location("uLift"),
+          p.Location("uGain")};
 }
 
 void SceneRenderer::Release() {
@@ -153,13 +160,16 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = kVertexFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(kVertexColorAttribute);
+    glVertexAttribPointer(kVertexColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
     // Per-instance attributes come from the instance buffer; where in it is set before each draw.
     for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
       glEnableVertexAttribArray(a);
@@ -171,11 +181,13 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   }
   scratch_.clear();
-  scratch_.reserve(mesh->positions.size() * 8);
+  scratch_.reserve(mesh->positions.size() * kVertexFloats);
+  const bool colored = !mesh->colors.empty();
   for (size_t i = 0; i < mesh->positions.size(); ++i) {
     const auto &p = mesh->positions[i], &n = mesh->normals[i];
     const auto& t = mesh->uvs[i];
-    scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    const glm::vec4 c = colored ? mesh->colors[i] : glm::vec4(1.0f);
+    scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
   }
   const size_t vb = scratch_.size() * sizeof(float), ib = mesh->indices.size() * sizeof(uint32_t);
   // A mesh that has changed once will change again (dents): keep its buffers and rewrite them in place.
@@ -304,12 +316,29 @@ SceneRenderer::Lighting SceneRenderer::LightingOf(World& world) const {
     l.toLight = -glm::normalize(d->direction());
     l.color = glm::vec3(d->color) * d->intensity;
     l.ambient = glm::vec3(d->ambientColor);
+    l.groundAmbient = d->groundColor.a > 0 ? glm::vec3(d->groundColor) : l.ambient * 0.55f;
     l.shadowStrength = std::clamp(d->shadowStrength, 0.0f, 1.0f);
+    l.rim = std::max(d->rimStrength, 0.0f);
     l.wantsShadows = d->shadows;
   } else {
     l.toLight = kDefaultToLight;
     l.color = glm::vec3(1.0f, 0.97f, 0.92f);
     l.ambient = glm::vec3(0.42f, 0.46f, 0.55f);
+    l.groundAmbient = l.ambient * 0.55f;
+  }
+  if (Sky* sky = Sky::Active(world)) {
+    l.hasSky = true;
+    l.zenith = glm::vec3(sky->zenithColor);
+    l.horizon = glm::vec3(sky->horizonColor);
+    l.below = glm::vec3(sky->groundColor);
+    l.cloudColor = glm::vec3(sky->cloudColor);
+    l.skyParams = {std::max(sky->curve, 0.05f), std::max(sky->sunGlow, 0.0f), std::clamp(sky->clouds, 0.0f, 1.0f),
+                   std::max(sky->cloudScale, 0.05f)};
+  }
+  if (ColorGrading* g = ColorGrading::Active(world)) {
+    l.grade = {std::max(g->exposure, 0.0f), std::max(g->contrast, 0.0f), std::max(g->saturation, 0.0f), 1.0f};
+    l.lift = glm::vec3(g->lift);
+    l.gain = glm::vec3(g->gain);
   }
   if (Fog* f = Fog::Active(world)) {
     l.fogMode = 1 + static_cast<int>(f->mode);
@@ -437,9 +466,16 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
       Program& sky = simple ? skySimple_ : sky_;
       sky.Use();
       sky.Set("uInverseViewProj", glm::inverse(viewProj));
-      sky.Set("uZenith", bg);
-      sky.Set("uHorizon", light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f));
+      const glm::vec3 horizon = light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f);
+      sky.Set("uZenith", light.hasSky ? light.zenith : bg);
+      sky.Set("uHorizon", light.hasSky ? light.horizon : horizon);
+      sky.Set("uBelow", light.hasSky ? light.below : horizon * 0.75f);
+      sky.Set("uSkyParams", light.skyParams);
+      sky.Set("uGrade", light.grade);
+      sky.Set("uLift", light.lift);
+      sky.Set("uGain", light.gain);
       if (!simple) {
+        sky.Set("uCloudColor", light.cloudColor);
         sky.Set("uToLight", light.toLight);
         sky.Set("uLightColor", light.color);
       }
@@ -476,6 +512,11 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   glUniform3f(u.toLight, light.toLight.x, light.toLight.y, light.toLight.z);
   glUniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
   glUniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+  glUniform3f(u.groundAmbient, light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b);
+  glUniform1f(u.rim, light.rim);
+  glUniform4f(u.grade, light.grade.x, light.grade.y, light.grade.z, light.grade.w);
+  glUniform3f(u.lift, light.lift.r, light.lift.g, light.lift.b);
+  glUniform3f(u.gain, light.gain.r, light.gain.g, light.gain.b);
   glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);
   glUniform1i(u.fogMode, light.fogMode);
   glUniform3f(u.fogColor, light.fogColor.r, light.fogColor.g, light.fogColor.b);
@@ -514,6 +555,9 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
     pv.fogMode = light.fogMode;
     pv.fogColor = light.fogColor;
     pv.fogParams = light.fogParams;
+    pv.grade = light.grade;
+    pv.lift = light.lift;
+    pv.gain = light.gain;
     stats.particles += particles_.Draw(effects_, pv, stats.drawCalls);
   }
 }

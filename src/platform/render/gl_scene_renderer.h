@@ -63,11 +63,16 @@ class SceneRenderer {
     int layer;
   };
   struct Lighting {
-    glm::vec3 toLight, color, ambient;
-    float shadowStrength = 0;
+    glm::vec3 toLight, color, ambient, groundAmbient;
+    float shadowStrength = 0, rim = 0;
     bool wantsShadows = false;
     int fogMode = 0;
     glm::vec3 fogColor{0.0f}, fogParams{0.0f};
+    bool hasSky = false;
+    glm::vec3 zenith{0.0f}, horizon{0.0f}, below{0.0f}, cloudColor{1.0f};
+    glm::vec4 skyParams{0.55f, 1.0f, 0.0f, 1.0f};  // curve, sun glow, clouds, cloud scale
+    glm::vec4 grade{1, 1, 1, 0};                    // exposure, contrast, saturation, on
+    glm::vec3 lift{0.0f}, gain{1.0f};
   };
 
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -108,7 +113,7 @@ class SceneRenderer {
   // Uniform locations of the mesh programs, looked up once (-1 where a program has no such uniform).
   struct MeshUniforms {
     GLint viewProj, lightViewProj, hasTexture, toLight, lightColor, ambient, cameraPos, fogMode, fogColor,
-        fogParams, shadows, shadowStrength, shadowTexel, shadowBias;
+        fogParams, shadows, shadowStrength, shadowTexel, shadowBias, groundAmbient, rim, grade, lift, gain;
   };
   static MeshUniforms LocationsOf(Program& p);
   MeshUniforms u_{}, simpleU_{};

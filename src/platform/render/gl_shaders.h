@@ -1,6 +1,28 @@
 #pragma once
 // GLSL 3.30 core sources of the renderer's programs. Internal to the renderer.
+#include <string>
+
 namespace rb::gl::shaders {
+
+// The environment's colour grading, shared by the programs that draw the scene (not the interface).
+// uGrade: exposure, contrast, saturation, and 1 when grading is on.
+inline const char* kGradeGlsl = R"(
+uniform vec4 uGrade;
+uniform vec3 uLift;
+uniform vec3 uGain;
+vec3 Grade(vec3 c) {
+  if (uGrade.w < 0.5) return c;
+  c *= uGrade.x;
+  c = (c - 0.5) * uGrade.y + 0.5;
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(l), c, uGrade.z);
+  c = clamp(c, 0.0, 1.0);
+  return clamp(c * uGain + uLift * (1.0 - c), 0.0, 1.0);
+}
+)";
+
+// A fragment program: the version line, the grading function, then its body.
+inline std::string Fragment(const char* body) { return std::string("#version 330 core\n") + kGradeGlsl + body; }
 
 // Lit, textured meshes with the sun's shadow and fog.
 // Per instance: the model matrix, the normal matrix, the colour, (tiling x, tiling y, specular,
@@ -14,6 +36,7 @@ layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 layout(location = 12) in vec2 iOffset;
+layout(location = 13) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -28,13 +51,13 @@ void main() {
   vNormal = normalize(iNormal * aNormal);
   vUv = aUv * iParams.xy + iOffset;
   vLight = uLightViewProj * world;
-  vColor = iColor;
+  vColor = iColor * aColor;
   vMaterial = iParams.zw;
   gl_Position = uViewProj * world;
 }
 )";
 
-inline const char* kMeshFragment = R"(#version 330 core
+inline const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -46,6 +69,8 @@ uniform int uHasTexture;
 uniform vec3 uToLight;        // unit vector towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;  // the ambient on surfaces facing down
+uniform float uRim;           // silhouette light on upright surfaces
 uniform vec3 uCameraPos;
 uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
@@ -91,14 +116,15 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, uToLight), 0.0);
   float shade = diffuse > 0.0 ? mix(1.0, Lit(n), uShadowStrength) : 1.0;
-  vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+  vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uCameraPos - vWorld);
   vec3 h = normalize(toEye + uToLight);
   float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vMaterial.x : 0.0;
-  vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * specular * shade;
+  float rim = uRim * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * (1.0 - abs(n.y));
+  vec3 lit = base.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * specular * shade + uAmbient * rim;
   vec3 color = mix(lit, base.rgb, clamp(vMaterial.y, 0.0, 1.0));
   color = mix(color, uFogColor, FogAmount(length(uCameraPos - vWorld)));
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(Grade(color), base.a);
 }
 )";
 
@@ -114,10 +140,12 @@ layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 layout(location = 12) in vec2 iOffset;
+layout(location = 13) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec3 uFogParams;
@@ -129,9 +157,9 @@ void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(iNormal * aNormal);
   float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+  vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
   vLight = mix(ambient + uLightColor * diffuse, vec3(1.0), clamp(iParams.w, 0.0, 1.0));
-  vColor = iColor;
+  vColor = iColor * aColor;
   vUv = aUv * iParams.xy + iOffset;
   float d = length(uCameraPos - world.xyz);
   float visible = 1.0;
@@ -143,7 +171,7 @@ void main() {
 }
 )";
 
-inline const char* kMeshSimpleFragment = R"(#version 330 core
+inline const char* kMeshSimpleFragment = R"(
 in vec4 vColor;
 in vec3 vLight;
 in vec2 vUv;
@@ -155,7 +183,7 @@ out vec4 fragColor;
 void main() {
   vec4 base = vColor;
   if (uHasTexture != 0) base *= texture(uTexture, vUv);
-  fragColor = vec4(mix(base.rgb * vLight, uFogColor, vFog), base.a);
+  fragColor = vec4(Grade(mix(base.rgb * vLight, uFogColor, vFog)), base.a);
 }
 )";
 
@@ -182,29 +210,48 @@ void main() {
 }
 )";
 
-inline const char* kSkyFragment = R"(#version 330 core
+inline const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform vec3 uBelow;          // under the horizon
+uniform vec4 uSkyParams;      // curve, sun glow, clouds 0..1, cloud scale
+uniform vec3 uCloudColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 out vec4 fragColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+
 void main() {
   vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   float up = dir.y;
-  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uHorizon * 0.75, min(-up * 4.0, 1.0));
+  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, uSkyParams.x)) : mix(uHorizon, uBelow, min(-up * 4.0, 1.0));
   float sun = max(dot(dir, uToLight), 0.0);
-  sky += uLightColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
-  fragColor = vec4(sky, 1.0);
+  if (uSkyParams.z > 0.0 && up > 0.0) {
+    // Clouds on a high flat layer: two octaves of noise, thinning towards the horizon.
+    vec2 uv = dir.xz / (up + 0.12) * (0.9 / max(uSkyParams.w, 0.05));
+    float n = Noise(uv) * 0.65 + Noise(uv * 2.7 + 13.0) * 0.35;
+    float cover = smoothstep(1.0 - uSkyParams.z, 1.25 - uSkyParams.z * 0.5, n) * smoothstep(0.0, 0.25, up);
+    vec3 cloud = uCloudColor * (0.82 + 0.18 * n) + uLightColor * pow(sun, 6.0) * 0.25;
+    sky = mix(sky, cloud, cover * 0.9);
+  }
+  sky += uLightColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12) * uSkyParams.y;
+  fragColor = vec4(Grade(sky), 1.0);
 }
 )";
 
-// The low quality's sky: the same gradient from the horizon to the zenith without the sun's glow, its view
-// direction worked out at the corners of the triangle and carried across it (a ray's direction is linear
-// across the screen), so a pixel only normalises it.
+// The low quality's sky: the same gradient from the horizon to the zenith without the clouds and the
+// sun's glow, its view direction worked out at the corners of the triangle and carried across it (a ray's
+// direction is linear across the screen), so a pixel only normalises it.
 inline const char* kSkySimpleVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
 out vec3 vDir;
@@ -217,15 +264,17 @@ void main() {
 }
 )";
 
-inline const char* kSkySimpleFragment = R"(#version 330 core
+inline const char* kSkySimpleFragment = R"(
 in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec4 uSkyParams;      // curve, sun glow, clouds 0..1, cloud scale
 out vec4 fragColor;
 void main() {
   float up = normalize(vDir).y;
-  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up)) : mix(uHorizon, uHorizon * 0.75, min(-up * 4.0, 1.0));
-  fragColor = vec4(sky, 1.0);
+  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, uSkyParams.x)) : mix(uHorizon, uBelow, min(-up * 4.0, 1.0));
+  fragColor = vec4(Grade(sky), 1.0);
 }
 )";
 
@@ -247,7 +296,7 @@ void main() {
 }
 )";
 
-inline const char* kParticleFragment = R"(#version 330 core
+inline const char* kParticleFragment = R"(
 in vec3 vUvKind;
 in vec4 vColor;
 in vec3 vWorld;
@@ -269,7 +318,7 @@ void main() {
   else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
   else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
   float fog = uFogMode == 0 ? 0.0 : 1.0 - clamp(visible, 0.0, 1.0);
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * a * (1.0 - fog));
+  fragColor = vec4(Grade(mix(vColor.rgb, uFogColor, fog)), vColor.a * a * (1.0 - fog));
 }
 )";
 

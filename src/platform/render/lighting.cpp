@@ -19,6 +19,8 @@ T* FirstActive(const World& world) {
 
 DirectionalLight* DirectionalLight::Active(const World& world) { return FirstActive<DirectionalLight>(world); }
 Fog* Fog::Active(const World& world) { return FirstActive<Fog>(world); }
+Sky* Sky::Active(const World& world) { return FirstActive<Sky>(world); }
+ColorGrading* ColorGrading::Active(const World& world) { return FirstActive<ColorGrading>(world); }
 
 float Fog::Amount(float distance) const {
   float d = std::max(distance, 0.0f);
@@ -40,8 +42,10 @@ REGISTER_BEHAVIOUR(DirectionalLight,
     Field("color", &DirectionalLight::color),
     Field("intensity", &DirectionalLight::intensity),
     Field("ambientColor", &DirectionalLight::ambientColor),
+    Field("groundColor", &DirectionalLight::groundColor),
     Field("shadows", &DirectionalLight::shadows),
-    Field("shadowStrength", &DirectionalLight::shadowStrength));
+    Field("shadowStrength", &DirectionalLight::shadowStrength),
+    Field("rimStrength", &DirectionalLight::rimStrength));
 
 REGISTER_BEHAVIOUR(Fog,
     Field("mode", &Fog::mode),
@@ -49,3 +53,20 @@ REGISTER_BEHAVIOUR(Fog,
     Field("startDistance", &Fog::startDistance),
     Field("endDistance", &Fog::endDistance),
     Field("density", &Fog::density));
+
+REGISTER_BEHAVIOUR(Sky,
+    Field("zenithColor", &Sky::zenithColor),
+    Field("horizonColor", &Sky::horizonColor),
+    Field("groundColor", &Sky::groundColor),
+    Field("curve", &Sky::curve),
+    Field("sunGlow", &Sky::sunGlow),
+    Field("clouds", &Sky::clouds),
+    Field("cloudColor", &Sky::cloudColor),
+    Field("cloudScale", &Sky::cloudScale));
+
+REGISTER_BEHAVIOUR(ColorGrading,
+    Field("exposure", &ColorGrading::exposure),
+    Field("contrast", &ColorGrading::contrast),
+    Field("saturation", &ColorGrading::saturation),
+    Field("lift", &ColorGrading::lift),
+    Field("gain", &ColorGrading::gain));

@@ -195,6 +195,24 @@ void Reshape(Mesh& m, const glm::vec3& h, const ShapeDetail& d) {
   m.RecalculateNormals();
 }
 
+// Faceted: each side is a flat triangle, the low-poly look of pines, roofs and traffic cones.
+void BuildCone(Mesh& m, const glm::vec3& h, int seg) {
+  const glm::vec3 apex(0, h.y, 0);
+  for (int k = 0; k < seg; ++k) {
+    float a0 = 2 * kPi * k / seg, a1 = 2 * kPi * (k + 1) / seg;
+    glm::vec3 p0(h.x * std::cos(a0), -h.y, h.z * std::sin(a0)), p1(h.x * std::cos(a1), -h.y, h.z * std::sin(a1));
+    AddFlat(m, {p0, p1, apex}, {{0, 0}, {1, 0}, {0.5f, 1}}, glm::vec3(0, -h.y * 0.5f, 0));
+  }
+  std::vector<glm::vec3> ring;
+  std::vector<glm::vec2> uv;
+  for (int k = 0; k < seg; ++k) {
+    float a = 2 * kPi * k / seg, c = std::cos(a), s = std::sin(a);
+    ring.emplace_back(h.x * c, -h.y, h.z * s);
+    uv.emplace_back(0.5f + 0.5f * c, 0.5f + 0.5f * s);
+  }
+  AddFlat(m, ring, uv, glm::vec3(0.0f));
+}
+
 void BuildSphere(Mesh& m, const glm::vec3& h, int seg) {
   int rows = std::max(3, seg / 2 + 1);
   for (int r = 0; r < rows; ++r) {
@@ -214,7 +232,7 @@ void BuildSphere(Mesh& m, const glm::vec3& h, int seg) {
 Mesh::Mesh() : id_(NextMeshId()) {}
 
 Mesh::Mesh(const Mesh& o)
-    : positions(o.positions), normals(o.normals), uvs(o.uvs), indices(o.indices), id_(NextMeshId()),
+    : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices), id_(NextMeshId()),
       min_(o.min_), max_(o.max_) {}
 
 void Mesh::MarkChanged() {
@@ -224,6 +242,7 @@ void Mesh::MarkChanged() {
 
 bool Mesh::Valid() const {
   if (normals.size() != positions.size() || uvs.size() != positions.size() || indices.size() % 3 != 0) return false;
+  if (!colors.empty() && colors.size() != positions.size()) return false;
   for (uint32_t i : indices)
     if (i >= positions.size()) return false;
   return true;
@@ -279,6 +298,7 @@ std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size
     case PrimitiveShape::Plane: BuildPlane(*m, h, std::clamp(segments, 1, 256)); break;
     case PrimitiveShape::Wedge: BuildWedge(*m, h); break;
     case PrimitiveShape::Sphere: BuildSphere(*m, h, seg); break;
+    case PrimitiveShape::Cone: BuildCone(*m, h, seg); break;
   }
   m->RecalculateBounds();
   return m;

@@ -8,12 +8,13 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/render/enum_field.h"
 
 namespace rb {
 
-enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere };
+enum class PrimitiveShape { Box, Cylinder, Plane, Wedge, Sphere, Cone };
 
 // What turns a plain primitive into a part a player looks at (vehicle bodies, cabins, tyres):
 //   bevel: a chamfer of this many metres on every edge of a box and on the rims of a cylinder, so the edges
@@ -39,6 +40,8 @@ class Mesh {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
+  // Optional, one per vertex when given: multiplies the material's colour (terrain, roads, baked shading).
+  std::vector<glm::vec4> colors;
   std::vector<uint32_t> indices;
 
   // Call after changing the vertices; the renderer uploads them again before the next draw.
@@ -50,7 +53,7 @@ class Mesh {
 
   int vertexCount() const { return static_cast<int>(positions.size()); }
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
-  // False when the arrays disagree in length or an index points past the vertices.
+  // False when the arrays disagree in length (colours may be absent) or an index points past the vertices.
   bool Valid() const;
 
   // Bounds in the mesh's own space, updated by MarkChanged and the builders.
@@ -71,7 +74,8 @@ class Mesh {
 //   box; cylinder standing on the Y axis (size.x and size.z its diameters, size.y its height);
 //   plane facing up (+Y) across X and Z, split into `segments` x `segments` tiles (size.y unused);
 //   wedge, a ramp rising from the front edge (+Z, height 0) to the back (-Z, full height);
-//   sphere (size: its diameters). `segments` is the number of sides of round shapes (at least 3).
+//   sphere (size: its diameters); cone standing on the Y axis like the cylinder, with flat sides meeting at
+//   the top. `segments` is the number of sides of round shapes (at least 3).
 // A tapered or slanted box still stands on the same bottom face; its top face moves as `detail` says.
 std::shared_ptr<Mesh> BuildPrimitive(PrimitiveShape shape, const glm::vec3& size, int segments = 16,
                                      const ShapeDetail& detail = {});
@@ -84,4 +88,4 @@ std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveShape shape, const glm::vec
 
 RB_ENUM_NAMES(rb::PrimitiveShape, {rb::PrimitiveShape::Box, "box"}, {rb::PrimitiveShape::Cylinder, "cylinder"},
               {rb::PrimitiveShape::Plane, "plane"}, {rb::PrimitiveShape::Wedge, "wedge"},
-              {rb::PrimitiveShape::Sphere, "sphere"})
+              {rb::PrimitiveShape::Sphere, "sphere"}, {rb::PrimitiveShape::Cone, "cone"})

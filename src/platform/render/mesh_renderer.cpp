@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <glm/matrix.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/content_library.h"
 #include "platform/core/registry.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"

@@ -1,5 +1,7 @@
 #include "platform/render/render_system.h"
 
+#include "platform/core/log.h"
+
 #include "platform/core/registry.h"  // REGISTER_SYSTEM needs its RB_CONCAT
 #include "platform/core/world.h"
 #include "platform/render/gl_scene_renderer.h"
@@ -41,6 +43,10 @@ void RenderSystem::Render() {
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   stats_ = renderer_->Render(world_, w, h, GraphicsQuality::Of(world_).settings());
+  // Now and then the log says what a frame costs (seen with --log-level debug).
+  if (++framesDrawn_ % 600 == 0)
+    log::Debug("drawn at {}x{}: {} draw calls, {} triangles, {} shadow casters, {} particles", stats_.sceneWidth,
+               stats_.sceneHeight, stats_.drawCalls, stats_.triangles, stats_.shadowCasters, stats_.particles);
 }
 
 void RenderSystem::Shutdown() { DetachWindow(); }

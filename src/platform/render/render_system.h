@@ -5,6 +5,7 @@
 //
 // After its Render() the GL state is plain: the window's framebuffer bound, the viewport the whole
 // drawable, no depth test, blending, culling or scissor, no program, vertex array, buffer or texture bound.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,7 @@ class RenderSystem : public WorldSystem {
   GameWindow* window_ = nullptr;
   std::unique_ptr<gl::SceneRenderer> renderer_;
   RenderStats stats_;
+  uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace rb

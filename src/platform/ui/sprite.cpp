@@ -6,6 +6,8 @@
 #include <span>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/content_library.h"
 
 namespace rb::ui {

@@ -54,7 +54,7 @@ FieldSpec<S> CheckedField(std::string name, M S::*member, Pred ok, std::string r
   auto read = f.read;
   f.read = [read, member, ok, rule](S& s, const json& j, LoadContext& ctx) {
     read(s, j, ctx);
-    if (!ok(s.*member)) throw FieldError(rule + ", got " + j.dump());
+    if (!ok(s.*member)) throw FieldError(rule + ", got " + JsonText(j));
   };
   return f;
 }
@@ -62,11 +62,7 @@ FieldSpec<S> CheckedField(std::string name, M S::*member, Pred ok, std::string r
 
 template <>
 struct FieldCodec<LauncherKind, void> {
-  static void Read(LauncherKind& v, const json& j, LoadContext&) {
-    if (!j.is_number_integer() || (j != 0 && j != 1))
-      throw FieldError("expected 0 (machine gun) or 1 (missile), got " + j.dump());
-    v = static_cast<LauncherKind>(j.get<int>());
-  }
+  static void Read(LauncherKind& v, const json& j, LoadContext&);  // shots.cpp
 };
 
 }  // namespace rb

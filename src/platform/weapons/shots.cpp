@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/template.h"
@@ -96,6 +97,12 @@ void WeaponController::ShootProjectile(Launcher& l, GameObject& muzzle) {
     log::Warn("'{}': projectile template '{}' has no Projectile behaviour", gameObject()->Path(), l.projectile->path());
     if (auto* body = missile->GetComponent<RigidBody>()) body->SetVelocity(velocity);
   }
+}
+
+void FieldCodec<LauncherKind, void>::Read(LauncherKind& v, const json& j, LoadContext&) {
+  if (!j.is_number_integer() || (j != 0 && j != 1))
+    throw FieldError("expected 0 (machine gun) or 1 (missile), got " + j.dump());
+  v = static_cast<LauncherKind>(j.get<int>());
 }
 
 }  // namespace rb

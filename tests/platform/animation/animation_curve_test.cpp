@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/animation/animation_curve.h"
 #include "platform/core/content_error.h"
 

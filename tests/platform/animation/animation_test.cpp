@@ -1,6 +1,7 @@
 // The animation component: triggers and states, end-of-state transitions, the effects over transforms,
 // colours and alpha, switching it off and on, and controllers from content.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/animation/animator.h"
 #include "platform/animation/color_target.h"

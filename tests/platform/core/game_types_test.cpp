@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "persistence/data_container.h"
 #include "platform/audio/audio_system.h"

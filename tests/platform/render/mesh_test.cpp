@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            ShapeCase{PrimitiveShape::Box, {1.6f, 0.6f, 2}, {0, 0, 0},
                                                      {0, {0.7f, 0.5f}, {0.1f, 0.2f}}},
                                            ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}, {0.06f}},
-                                           ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}, {1.0f}}));
+                                           ShapeCase{PrimitiveShape::Cylinder, {0.7f, 0.3f, 0.7f}, {0, 0, 0}, {1.0f}},
+                                           ShapeCase{PrimitiveShape::Cone, {1.5f, 2, 1.5f}, {0, -0.5f, 0}}));
 
 // A cabin: the bottom face stays as it was, the top one shrinks by the taper and moves by the slant, and the
 // chamfer cuts the corners (no vertex sits on a corner of the box).
@@ -124,6 +125,16 @@ TEST(Mesh, ACopyIsASeparateMesh) {
 TEST(Mesh, ValidCatchesIndicesPastTheVertices) {
   auto m = BuildPrimitive(PrimitiveShape::Box, {1, 1, 1});
   m->indices.back() = static_cast<uint32_t>(m->positions.size());
+  EXPECT_FALSE(m->Valid());
+}
+
+TEST(Mesh, VertexColoursAreOptionalButOnePerVertexWhenGiven) {
+  auto m = BuildPrimitive(PrimitiveShape::Box, {1, 1, 1});
+  EXPECT_TRUE(m->Valid());
+  m->colors.assign(m->positions.size(), glm::vec4(1, 0, 0, 1));
+  EXPECT_TRUE(m->Valid());
+  EXPECT_EQ(Mesh(*m).colors.size(), m->positions.size());  // a copy keeps them
+  m->colors.pop_back();
   EXPECT_FALSE(m->Valid());
 }
 

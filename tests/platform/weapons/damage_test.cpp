@@ -1,5 +1,6 @@
 // Hit points, the two hit forms, where hits land, and the death handling of the damage component.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/registry.h"
 #include "platform/core/template.h"

@@ -1,5 +1,6 @@
 // The launchers' rhythm and ammunition: fire intervals, clips, reloads, and what content may set.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/content_error.h"
 #include "platform/weapons/weapon_controller.h"
