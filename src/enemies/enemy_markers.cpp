@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -154,18 +155,23 @@ void EnemyMarkers::Drop(Marker& m) {
   m.over = m.arrow = nullptr;
 }
 
-// One marker per live enemy of the registry's list, in the list's order.
+// One marker per live enemy of the registry's list, in the list's order. (Sets, not searches of the lists:
+// this runs every frame for every enemy.)
 void EnemyMarkers::Sync() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
   std::vector<rb::GameObject*> live;
+  std::unordered_set<const rb::GameObject*> alive;
   if (registry)
     for (const ObjectRef& e : registry->enemiesCarContainer)
-      if (Alive(e.get()) && std::find(live.begin(), live.end(), e.get()) == live.end()) live.push_back(e.get());
-  for (Marker& m : markers_)
-    if (std::find(live.begin(), live.end(), m.enemy.get()) == live.end()) Drop(m);
+      if (Alive(e.get()) && alive.insert(e.get()).second) live.push_back(e.get());
+  std::unordered_set<const rb::GameObject*> marked;
+  for (Marker& m : markers_) {
+    if (!alive.count(m.enemy.get())) Drop(m);
+    else marked.insert(m.enemy.get());
+  }
   std::erase_if(markers_, [](const Marker& m) { return !m.over; });
   for (rb::GameObject* e : live)
-    if (!MarkerOf(e)) markers_.push_back(Build(e));
+    if (marked.insert(e).second) markers_.push_back(Build(e));
 }
 
 void EnemyMarkers::LateUpdate() {
