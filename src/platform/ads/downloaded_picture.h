@@ -19,7 +19,7 @@ inline ui::SpriteRef DownloadedSprite(const std::string& bytes, float pixelsPerU
   auto pixels = DecodeDownloadedPicture(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), why);
   if (!pixels) return nullptr;
-  auto sprite = std::make_shared<ui::Sprite>(std::move(*pixels));
+  auto sprite = ui::Sprite::KeepEncoded(bytes, *pixels);
   sprite->pivot = {0.5f, 0.5f};
   sprite->pixelsPerUnit = pixelsPerUnit;
   return sprite;

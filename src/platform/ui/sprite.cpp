@@ -1,6 +1,8 @@
 #include "platform/ui/sprite.h"
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <span>
@@ -21,6 +23,28 @@ Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba) : Sprite(ImageP
 Sprite::Sprite(ImagePixels image) : image_(std::move(image)), id_(nextId++) {
   if (image_.empty() || image_.rgba.size() != static_cast<size_t>(image_.width) * image_.height * 4)
     throw std::invalid_argument("a picture needs width x height x 4 bytes");
+  width_ = image_.width;
+  height_ = image_.height;
+}
+
+Sprite::Sprite(std::string encoded, int width, int height)
+    : encoded_(std::move(encoded)), width_(width), height_(height), id_(nextId++) {}
+
+std::shared_ptr<Sprite> Sprite::KeepEncoded(std::string bytes, const ImagePixels& decoded) {
+  if (decoded.empty() || decoded.rgba.size() != static_cast<size_t>(decoded.width) * decoded.height * 4)
+    throw std::invalid_argument("a picture needs width x height x 4 bytes");
+  return std::shared_ptr<Sprite>(new Sprite(std::move(bytes), decoded.width, decoded.height));
+}
+
+const ImagePixels& Sprite::image() const {
+  std::lock_guard lock(decoding_);
+  if (image_.empty() && !encoded_.empty()) {
+    // The bytes were decoded whole when they came: the same bytes decode the same way now.
+    auto pixels = DecodeImage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(encoded_.data()), encoded_.size()));
+    if (pixels && pixels->width == width_ && pixels->height == height_) image_ = std::move(*pixels);
+    else image_ = ImagePixels{width_, height_, std::vector<uint8_t>(static_cast<size_t>(width_) * height_ * 4, 0)};
+  }
+  return image_;
 }
 
 std::shared_ptr<Sprite> Sprite::Decode(const void* data, size_t size, std::string* error) {
@@ -37,7 +61,10 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path) {
   std::string why;
   auto pixels = LoadImageFile(path, &why);
   if (!pixels) throw std::runtime_error("picture '" + path + "': " + why);
-  auto s = std::make_shared<Sprite>(std::move(*pixels));
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  auto s = in ? KeepEncoded(bytes.str(), *pixels) : std::make_shared<Sprite>(std::move(*pixels));
   s->source = path;
   return s;
 }

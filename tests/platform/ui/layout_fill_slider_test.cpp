@@ -219,3 +219,17 @@ TEST(UiSlider, LockedSliderIgnoresThePointer) {
 }
 
 }  // namespace
+
+// A picture from a file is held as the file's bytes until it is drawn: its size is known at once, and its
+// pixels, when asked for, are the file's.
+TEST(Sprites, APictureFromAFileGivesTheFilesPixelsWhenAskedFor) {
+  const std::string path = std::string(RAMBLAST_SOURCE_DIR) + "/content/ads/house/images/adchoices.png";
+  const auto decoded = LoadImageFile(path);
+  ASSERT_TRUE(decoded.has_value());
+  const SpriteRef sprite = Sprite::LoadFile(path);
+  EXPECT_EQ(sprite->width(), decoded->width);
+  EXPECT_EQ(sprite->height(), decoded->height);
+  EXPECT_EQ(sprite->pixels(), decoded->rgba);
+  EXPECT_EQ(sprite->image().width, decoded->width);
+  EXPECT_THROW(Sprite::KeepEncoded("", ImagePixels{}), std::invalid_argument);
+}
