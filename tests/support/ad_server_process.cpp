@@ -36,7 +36,8 @@ AdServerProcess::AdServerProcess(const std::string& root, std::vector<std::strin
   close(fds[1]);
   out_ = fds[0];
   if (rc != 0) {
-    error_ = std::string("cannot start ") + RAMBLAST_ADSERVER + ": " + std::strerror(rc);
+    error_ = "cannot start ";
+    error_.append(RAMBLAST_ADSERVER).append(": ").append(std::strerror(rc));
     return;
   }
   pid_ = pid;

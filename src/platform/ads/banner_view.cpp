@@ -18,17 +18,16 @@ void BannerView::LoadAd(const AdRequest& request) {
   const void* owner = shared_.get();
   const AdSize size = size_;
   const AdPosition position = position_;
-  std::weak_ptr<SdkCore> weak = core;
+  auto gate = core->gate();
   core->Load(AdFormat::Banner, unitId_, request, [=](CreativeRef creative, std::string error) {
     if (shared->destroyed || shared->generation != generation) return;
     if (!creative) return shared->failedToLoad.Raise(AdError{error});
     shared->loaded_ = true;
     // The SDK presents a loaded banner itself, on the frame.
-    if (auto c = weak.lock())
-      c->PostToMain([shared, owner, creative, size, position] {
-        World* w = World::Current();
-        if (w && !shared->destroyed) AdsSystem::Of(*w).PresentBanner(owner, creative, size, position);
-      });
+    gate->PostToMain([shared, owner, creative, size, position] {
+      World* w = World::Current();
+      if (w && !shared->destroyed) AdsSystem::Of(*w).PresentBanner(owner, creative, size, position);
+    });
     shared->loaded.Raise();
   });
 }

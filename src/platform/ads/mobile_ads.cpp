@@ -45,8 +45,11 @@ std::string ResolveServerAddress(const std::string& address) {
   return server.empty() ? std::string() : server + address;
 }
 
+// Called from the SDK's own thread (its listeners), from the frame or from any other thread: none of them
+// touches the world or takes a share in the SDK, which only the frame thread may end.
 void MobileAdsEventExecutor::ExecuteInUpdate(std::function<void()> task) {
-  if (auto core = AdsSystem::CurrentCore()) core->PostToMain(std::move(task));
+  if (SdkCore* own = SdkCore::OnSdkThread()) own->PostToMain(std::move(task));
+  else SdkCore::CurrentGate()->PostToMain(std::move(task));
 }
 
 void PartnerNetworkConsent::SetGdprConsent(bool consent) {

@@ -14,6 +14,27 @@ namespace rb::ads {
 
 // ---------------------------------------------------------------- the SDK's thread
 
+namespace {
+thread_local SdkCore* t_sdk = nullptr;
+std::mutex g_gateMutex;
+std::shared_ptr<SdkCore::Gate>& CurrentGateSlot() {
+  static std::shared_ptr<SdkCore::Gate> gate = std::make_shared<SdkCore::Gate>();
+  return gate;
+}
+}  // namespace
+
+SdkCore* SdkCore::OnSdkThread() { return t_sdk; }
+
+std::shared_ptr<SdkCore::Gate> SdkCore::CurrentGate() {
+  std::lock_guard lock(g_gateMutex);
+  return CurrentGateSlot();
+}
+
+void SdkCore::SetCurrentGate(std::shared_ptr<Gate> gate) {
+  std::lock_guard lock(g_gateMutex);
+  CurrentGateSlot() = gate ? std::move(gate) : std::make_shared<Gate>();
+}
+
 SdkCore::SdkCore(bool offline, std::shared_ptr<net::HttpClient> client)
     : offline_(offline), client_(std::move(client)), thread_([this] { Run(); }) {
   gate_->core_ = this;
@@ -46,6 +67,11 @@ void SdkCore::Gate::Post(std::function<void()> task) {
   if (core_) core_->Post(std::move(task));
 }
 
+void SdkCore::Gate::PostToMain(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  if (core_) core_->PostToMain(std::move(task));
+}
+
 void SdkCore::PostToMain(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   if (!stopping_) mainTasks_.push_back(std::move(task));
@@ -57,6 +83,7 @@ std::vector<std::function<void()>> SdkCore::TakeMainTasks() {
 }
 
 void SdkCore::Run() {
+  t_sdk = this;
   for (;;) {
     std::function<void()> task;
     {
@@ -135,6 +162,7 @@ AdsSystem::AdsSystem(World& world, const RunOptions& options)
     : world_(world) {
   // The SDK keeps a client of its own: its thread may still be fetching while the world's systems shut down.
   core_ = std::make_shared<SdkCore>(options.offline, std::make_shared<net::HttpClient>(options.offline));
+  SdkCore::SetCurrentGate(core_->gate());
 }
 
 AdsSystem::~AdsSystem() { Shutdown(); }

@@ -45,6 +45,7 @@ class SdkCore : public std::enable_shared_from_this<SdkCore> {
   class Gate {
    public:
     void Post(std::function<void()> task);
+    void PostToMain(std::function<void()> task);
 
    private:
     friend class SdkCore;
@@ -52,6 +53,11 @@ class SdkCore : public std::enable_shared_from_this<SdkCore> {
     SdkCore* core_ = nullptr;
   };
   std::shared_ptr<Gate> gate() const { return gate_; }
+  // The SDK whose thread is running this code, or nullptr on any other thread.
+  static SdkCore* OnSdkThread();
+  // The gate of the SDK created last (the current world's), for posts from threads of no SDK; never null.
+  static std::shared_ptr<Gate> CurrentGate();
+  static void SetCurrentGate(std::shared_ptr<Gate> gate);
   // Runs on the frame thread at the start of the next frame.
   void PostToMain(std::function<void()> task);
   std::vector<std::function<void()>> TakeMainTasks();
