@@ -1,9 +1,11 @@
 // Frame time of the renderer at 1280x720 with SDL's offscreen driver (software GL on this machine): a
 // scene of 100 vehicles made of primitives (about 2,000 parts) with the ground, sun, shadows, fog and
 // smoke, at each quality level and with the cut-scene picture in picture, against the same scene with no
-// vehicles as the baseline. Each frame is the whole engine frame plus glFinish and the buffer swap.
+// vehicles as the baseline. Each frame is the whole engine frame plus glFinish and the buffer swap; cpu_ms is
+// the process's CPU time per frame over all threads.
 // Headless, the simulation of 100 smoke effects against the same world with no effects.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <epoxy/gl.h>
 
@@ -35,6 +37,14 @@ GameWindow* TheWindow() {
     return GameWindow::Open(o).release();  // kept until the process ends
   }();
   return window;
+}
+
+// Software GL rasterises on threads of its own: the process's CPU time (every thread) is the cost of a frame.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 struct Scene {
@@ -99,12 +109,17 @@ void FrameLoop(benchmark::State& state, int vehicles, bool pip, int quality) {
   }
   Scene s = Build(vehicles, pip);
   GraphicsQuality::Of(*s.world).SetLevel(quality);
-  for (int i = 0; i < 30; ++i) s.world->Frame(1.0 / 60);  // smoke in the air, meshes uploaded
-  for (auto _ : state) {
+  auto frame = [&] {
     s.world->Frame(1.0 / 60);
     glFinish();
     TheWindow()->SwapBuffers();
-  }
+  };
+  // Smoke in the air, meshes uploaded, and every warm-up frame finished: the first timed frame does not
+  // inherit the GL work the warm-up left queued.
+  for (int i = 0; i < 30; ++i) frame();
+  const double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) frame();
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
   const RenderStats& st = s.render->lastFrame();
   state.counters["drawCalls"] = st.drawCalls;
   state.counters["triangles"] = st.triangles;

@@ -58,12 +58,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         if (it->get() == this) { self = std::move(*it); sib.erase(it); break; }
     }
     parent_ = newParent;
+    transform_.ParentChanged();
     if (newParent && self) newParent->children_.push_back(std::move(self));
     return;
   }
   std::unique_ptr<GameObject> self = w->DetachFromParent(*this);
   if (newParent) {
     parent_ = newParent;
+    transform_.ParentChanged();
     w->SetSceneRecursive(*this, newParent->scene_);
     newParent->children_.push_back(std::move(self));
   } else {

@@ -2,9 +2,12 @@
 // Template members of GameObject (included at the end of game_object.h).
 #include <typeinfo>
 
+#include "platform/core/cached_cast.h"
+
 namespace rb {
 
 const TypeInfo* FindTypeInfo(const std::type_info& type);
+
 
 template <class T>
 T* GameObject::AddComponent() {
@@ -17,7 +20,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& b : behaviours_)
     if (!b->destroyed_)
-      if (auto* t = dynamic_cast<T*>(b.get())) return t;
+      if (auto* t = CachedCast<T>(b.get())) return t;
   return nullptr;
 }
 
@@ -26,7 +29,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& b : behaviours_)
     if (!b->destroyed_)
-      if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+      if (auto* t = CachedCast<T>(b.get())) out.push_back(t);
   return out;
 }
 

@@ -45,29 +45,60 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   owner_->SetParent(p ? p->gameObject() : nullptr, worldPositionStays);
 }
 
+void Transform::Forget() {
+  known_ = 0;
+  remembered_ = false;
+  for (const auto& child : owner_->children()) {
+    Transform& t = child->transform_;
+    if (t.remembered_) t.Forget();
+  }
+}
+
+void Transform::Remember(uint8_t what) const {
+  known_ |= what;
+  for (const Transform* t = this; t && !t->remembered_; t = t->parent()) t->remembered_ = true;
+}
+
 glm::vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (!p) return localPosition_;
+  if (!(known_ & kPosition)) {
+    worldPosition_ = p->TransformPoint(localPosition_);
+    Remember(kPosition);
+  }
+  return worldPosition_;
 }
 
 glm::quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+  if (!p) return localRotation_;
+  if (!(known_ & kRotation)) {
+    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+    Remember(kRotation);
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
   const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
+  if (!p) return localScale_;
+  if (!(known_ & kScale)) {
+    worldScale_ = p->lossyScale() * localScale_;
+    Remember(kScale);
+  }
+  return worldScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+  Moved();
 }
 
 void Transform::SetRotation(const glm::quat& q) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -81,14 +112,22 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
   glm::quat q = QuatFromEuler(eulerDegrees);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+    Moved();
+  } else {
+    SetRotation(q * rotation());
+  }
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   glm::quat q = glm::angleAxis(degrees * kDeg, glm::normalize(axis));
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+    Moved();
+  } else {
+    SetRotation(q * rotation());
+  }
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -117,10 +156,14 @@ glm::quat Transform::LookRotation(const glm::vec3& forward, const glm::vec3& up)
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+  const Transform* p = parent();
+  if (p && (known_ & kMatrix)) return worldMatrix_;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1.0f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (!p) return local;
+  worldMatrix_ = p->localToWorldMatrix() * local;
+  Remember(kMatrix);
+  return worldMatrix_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {

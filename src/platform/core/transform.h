@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent. Axes: Y up, +Z forward, +X right.
 // Euler angles are in degrees and applied Z, then X, then Y (roll, pitch, yaw).
+//
+// The world position, rotation, scale and matrix of an object below others are worked out from its ancestors when
+// first asked and remembered until it or an ancestor moves (or it is moved under another parent): the same
+// figures, without walking up the hierarchy for every question.
+#include <cstdint>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
@@ -31,11 +36,23 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Moved();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
   glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = QuatFromEuler(degrees);
+    Moved();
+  }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -69,11 +86,31 @@ class Transform {
   // Rotation whose forward is `forward` and whose up is as close to `up` as it can be.
   static glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 
+  // Engine use: the object was taken from its parent (or given one); what was worked out from the old
+  // ancestors is forgotten.
+  void ParentChanged() { Forget(); }
+
  private:
+  enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+  // After a change of the local pose: the remembered world figures of this object and those below it go.
+  void Moved() {
+    if (remembered_) Forget();
+  }
+  void Forget();
+  void Remember(uint8_t what) const;
+
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // World figures worked out so far (the bits of `known_`); `remembered_` is set on every object that
+  // knows one or has a descendant that does, so a change need only visit those.
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable uint8_t known_ = 0;
+  mutable bool remembered_ = false;
 };
 
 }  // namespace rb

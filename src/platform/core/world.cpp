@@ -197,6 +197,7 @@ void World::SetSceneRecursive(GameObject& o, Scene* s) {
 
 void World::AttachRoot(Scene& scene, std::unique_ptr<GameObject> object) {
   object->parent_ = nullptr;
+  object->transform_.ParentChanged();
   SetSceneRecursive(*object, &scene);
   scene.roots_.push_back(std::move(object));
 }
@@ -214,6 +215,7 @@ std::unique_ptr<GameObject> World::DetachFromParent(GameObject& object) {
   if (object.parent_) take(object.parent_->children_);
   else if (object.scene_) take(object.scene_->roots_);
   object.parent_ = nullptr;
+  object.transform_.ParentChanged();
   return out;
 }
 
@@ -222,6 +224,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> object, GameObject* parent)
   GameObject* raw = object.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.ParentChanged();
     SetSceneRecursive(*raw, parent->scene_);
     parent->children_.push_back(std::move(object));
   } else {

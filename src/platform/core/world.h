@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/cached_cast.h"
 #include "platform/core/content_library.h"
 #include "platform/core/game_object.h"
 #include "platform/core/phase_lists.h"
@@ -119,7 +120,7 @@ class World {
   WorldSystem* AddSystem(std::unique_ptr<WorldSystem> system, int order = 0);
   template <class T> T* GetSystem() const {
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+      if (auto* t = CachedCast<T>(s.system.get())) return t;
     return nullptr;
   }
 

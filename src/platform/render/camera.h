@@ -79,6 +79,9 @@ class Camera : public Behaviour {
   static std::vector<Camera*> DrawOrder(const World& world);
   // The first of those tagged "MainCamera", or nullptr.
   static Camera* Main(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace rb

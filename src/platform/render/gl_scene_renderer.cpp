@@ -75,29 +75,39 @@ SceneRenderer::~SceneRenderer() { Release(); }
 
 bool SceneRenderer::Init(std::string* error) {
   if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::Fragment(shaders::kMeshFragment).c_str(), error) ||
+      !meshSimple_.Build("mesh (per vertex)", shaders::kMeshSimpleVertex,
+                         shaders::Fragment(shaders::kMeshSimpleFragment).c_str(), error) ||
       !shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::Fragment(shaders::kSkyFragment).c_str(), error) ||
+      !skySimple_.Build("sky (low)", shaders::kSkySimpleVertex, shaders::Fragment(shaders::kSkySimpleFragment).c_str(),
+                        error) ||
       !particles_.Init(error)) {
     Release();
     return false;
   }
-  Program& p = mesh_;
-  u_ = {p.Location("uViewProj"),   p.Location("uLightViewProj"), p.Location("uHasTexture"),
-        p.Location("uToLight"),    p.Location("uLightColor"),    p.Location("uAmbient"),
-        p.Location("uCameraPos"),  p.Location("uFogMode"),       p.Location("uFogColor"),
-        p.Location("uFogParams"),  p.Location("uShadows"),       p.Location("uShadowStrength"),
-        p.Location("uShadowTexel"), p.Location("uShadowBias"), p.Location("uGroundAmbient"),
-        p.Location("uRim"),        p.Location("uGrade"),         p.Location("uLift"),
-        p.Location("uGain")};
+  u_ = LocationsOf(mesh_);
+  simpleU_ = LocationsOf(meshSimple_);
   mesh_.Use();
   mesh_.Set("uTexture", 0);
   mesh_.Set("uShadowMap", 1);
+  meshSimple_.Use();
+  meshSimple_.Set("uTexture", 0);
   glUseProgram(0);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);
   EnsureShadowMap(1);  // something valid is always bound to the shadow sampler
   ready_ = true;
   return true;
+}
+
+SceneRenderer::MeshUniforms SceneRenderer::LocationsOf(Program& p) {
+  return {p.Location("uViewProj"),    p.Location("uLightViewProj"), p.Location("uHasTexture"),
+          p.Location("uToLight"),     p.Location("uLightColor"),    p.Location("uAmbient"),
+          p.Location("uCameraPos"),   p.Location("uFogMode"),       p.Location("uFogColor"),
+          p.Location("uFogParams"),   p.Location("uShadows"),       p.Location("uShadowStrength"),
+          p.Location("uShadowTexel"), p.Location("uShadowBias"),    p.Location("uGroundAmbient"),
+          p.Location("uRim"),         p.Location("uGrade"),         p.Location("uLift"),
+          p.Location("uGain")};
 }
 
 void SceneRenderer::Release() {
@@ -109,8 +119,10 @@ void SceneRenderer::Release() {
   meshes_.clear();
   textures_.clear();
   mesh_.Release();
+  meshSimple_.Release();
   shadow_.Release();
   sky_.Release();
+  skySimple_.Release();
   particles_.Release();
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -418,7 +430,7 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
       // The view mirrors Z (see Camera::ViewMatrix), so outward faces wind clockwise on screen; a mirroring
       // scale on the object turns that round again.
       glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-      glUniform1i(u_.hasTexture, it.texture ? 1 : 0);
+      glUniform1i(drawing_->hasTexture, it.texture ? 1 : 0);
       if (it.texture) it.texture->Bind(0);
     }
     glBindVertexArray(it.gpu->vao);
@@ -433,7 +445,7 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
 }
 
 void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows, int shadowTaps,
-                               RenderStats& stats) {
+                               bool simple, RenderStats& stats) {
   const PixelRect pr = cam.PixelRectIn(tw, th);
   if (pr.empty()) return;
   ++stats.cameras;
@@ -451,19 +463,22 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDepthMask(GL_FALSE);
-      sky_.Use();
-      sky_.Set("uInverseViewProj", glm::inverse(viewProj));
+      Program& sky = simple ? skySimple_ : sky_;
+      sky.Use();
+      sky.Set("uInverseViewProj", glm::inverse(viewProj));
       const glm::vec3 horizon = light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f);
-      sky_.Set("uZenith", light.hasSky ? light.zenith : bg);
-      sky_.Set("uHorizon", light.hasSky ? light.horizon : horizon);
-      sky_.Set("uBelow", light.hasSky ? light.below : horizon * 0.75f);
-      sky_.Set("uSkyParams", light.skyParams);
-      sky_.Set("uCloudColor", light.cloudColor);
-      sky_.Set("uToLight", light.toLight);
-      sky_.Set("uLightColor", light.color);
-      sky_.Set("uGrade", light.grade);
-      sky_.Set("uLift", light.lift);
-      sky_.Set("uGain", light.gain);
+      sky.Set("uZenith", light.hasSky ? light.zenith : bg);
+      sky.Set("uHorizon", light.hasSky ? light.horizon : horizon);
+      sky.Set("uBelow", light.hasSky ? light.below : horizon * 0.75f);
+      sky.Set("uSkyParams", light.skyParams);
+      sky.Set("uGrade", light.grade);
+      sky.Set("uLift", light.lift);
+      sky.Set("uGain", light.gain);
+      if (!simple) {
+        sky.Set("uCloudColor", light.cloudColor);
+        sky.Set("uToLight", light.toLight);
+        sky.Set("uLightColor", light.color);
+      }
       glBindVertexArray(skyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats.drawCalls;
@@ -489,25 +504,27 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  mesh_.Use();
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-  glUniform3f(u_.toLight, light.toLight.x, light.toLight.y, light.toLight.z);
-  glUniform3f(u_.lightColor, light.color.r, light.color.g, light.color.b);
-  glUniform3f(u_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-  glUniform3f(u_.groundAmbient, light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b);
-  glUniform1f(u_.rim, light.rim);
-  glUniform4f(u_.grade, light.grade.x, light.grade.y, light.grade.z, light.grade.w);
-  glUniform3f(u_.lift, light.lift.r, light.lift.g, light.lift.b);
-  glUniform3f(u_.gain, light.gain.r, light.gain.g, light.gain.b);
-  glUniform3f(u_.cameraPos, camPos.x, camPos.y, camPos.z);
-  glUniform1i(u_.fogMode, light.fogMode);
-  glUniform3f(u_.fogColor, light.fogColor.r, light.fogColor.g, light.fogColor.b);
-  glUniform3f(u_.fogParams, light.fogParams.x, light.fogParams.y, light.fogParams.z);
-  glUniform1i(u_.shadows, shadows ? shadowTaps : 0);
-  glUniform1f(u_.shadowStrength, light.shadowStrength);
-  glUniform1f(u_.shadowTexel, shadowTexel_);
-  glUniform1f(u_.shadowBias, shadowBias_);
+  (simple ? meshSimple_ : mesh_).Use();
+  drawing_ = simple ? &simpleU_ : &u_;
+  const MeshUniforms& u = *drawing_;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  glUniform3f(u.toLight, light.toLight.x, light.toLight.y, light.toLight.z);
+  glUniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
+  glUniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+  glUniform3f(u.groundAmbient, light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b);
+  glUniform1f(u.rim, light.rim);
+  glUniform4f(u.grade, light.grade.x, light.grade.y, light.grade.z, light.grade.w);
+  glUniform3f(u.lift, light.lift.r, light.lift.g, light.lift.b);
+  glUniform3f(u.gain, light.gain.r, light.gain.g, light.gain.b);
+  glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);
+  glUniform1i(u.fogMode, light.fogMode);
+  glUniform3f(u.fogColor, light.fogColor.r, light.fogColor.g, light.fogColor.b);
+  glUniform3f(u.fogParams, light.fogParams.x, light.fogParams.y, light.fogParams.z);
+  glUniform1i(u.shadows, shadows ? shadowTaps : 0);
+  glUniform1f(u.shadowStrength, light.shadowStrength);
+  glUniform1f(u.shadowTexel, shadowTexel_);
+  glUniform1f(u.shadowBias, shadowBias_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
@@ -565,8 +582,11 @@ RenderStats SceneRenderer::Render(World& world, int width, int height, const Qua
   bool shadows = false;
   if (q.shadows && light.wantsShadows && main && !items_.empty()) shadows = ShadowPass(*main, light, q, stats);
 
+  // With no camera to draw, the window is only cleared: no smaller picture to stretch over it.
+  bool anyCamera = false;
+  for (Camera* c : cameras) anyCamera = anyCamera || !c->PixelRectIn(width, height).empty();
   const float scale = std::clamp(q.renderScale, 0.1f, 1.0f);
-  const bool scaled = scale < 0.999f;
+  const bool scaled = scale < 0.999f && anyCamera;
   const int tw = scaled ? std::max(1, static_cast<int>(std::lround(width * scale))) : width;
   const int th = scaled ? std::max(1, static_cast<int>(std::lround(height * scale))) : height;
   if (scaled) EnsureSceneTarget(tw, th);
@@ -581,7 +601,7 @@ RenderStats SceneRenderer::Render(World& world, int width, int height, const Qua
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const int taps = q.shadowMapSize >= 2048 ? 2 : 1;
-  for (Camera* c : cameras) DrawCamera(*c, tw, th, light, shadows, taps, stats);
+  for (Camera* c : cameras) DrawCamera(*c, tw, th, light, shadows, taps, q.simpleShading, stats);
 
   if (scaled) {
     glDisable(GL_SCISSOR_TEST);

@@ -81,7 +81,7 @@ class SceneRenderer {
   Lighting LightingOf(World& world) const;
   bool ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q, RenderStats& stats);
   void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows, int shadowTaps,
-                  RenderStats& stats);
+                  bool simple, RenderStats& stats);
   // Draws items with one instanced call per run of the same mesh, texture and winding; `batch` sorts them
   // into runs first (opaque parts and the shadow map), otherwise their order is kept (transparent ones).
   void DrawInstanced(std::vector<const Item*>& items, bool batch, bool shadowPass, RenderStats& stats);
@@ -89,7 +89,7 @@ class SceneRenderer {
   void EnsureShadowMap(int size);
   void SweepMeshes();
 
-  Program mesh_, shadow_, sky_;
+  Program mesh_, meshSimple_, shadow_, sky_, skySimple_;
   ParticleBatcher particles_;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
@@ -110,11 +110,14 @@ class SceneRenderer {
   uint64_t frame_ = 0;
   int glErrorsLogged_ = 0;
 
-  // Uniform locations of the mesh program, looked up once.
-  struct {
+  // Uniform locations of the mesh programs, looked up once (-1 where a program has no such uniform).
+  struct MeshUniforms {
     GLint viewProj, lightViewProj, hasTexture, toLight, lightColor, ambient, cameraPos, fogMode, fogColor,
         fogParams, shadows, shadowStrength, shadowTexel, shadowBias, groundAmbient, rim, grade, lift, gain;
-  } u_{};
+  };
+  static MeshUniforms LocationsOf(Program& p);
+  MeshUniforms u_{}, simpleU_{};
+  const MeshUniforms* drawing_ = &u_;  // those of the program drawing now
 };
 
 }  // namespace rb::gl

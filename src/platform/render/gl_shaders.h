@@ -128,6 +128,65 @@ void main() {
 }
 )";
 
+// The low quality's meshes: the same light worked out once per vertex instead of once per pixel, with no
+// highlights and no shadows; the pixels only take the texture and the fog. Faces that turn away from the
+// camera are culled, so the vertex's own side is the lit one.
+inline const char* kMeshSimpleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
+layout(location = 12) in vec2 iOffset;
+layout(location = 13) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+out vec4 vColor;
+out vec3 vLight;
+out vec2 vUv;
+out float vFog;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(iNormal * aNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+  vLight = mix(ambient + uLightColor * diffuse, vec3(1.0), clamp(iParams.w, 0.0, 1.0));
+  vColor = iColor * aColor;
+  vUv = aUv * iParams.xy + iOffset;
+  float d = length(uCameraPos - world.xyz);
+  float visible = 1.0;
+  if (uFogMode == 1) visible = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
+  else if (uFogMode == 2) visible = exp(-uFogParams.z * d);
+  else if (uFogMode == 3) visible = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+  vFog = uFogMode == 0 ? 0.0 : 1.0 - clamp(visible, 0.0, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kMeshSimpleFragment = R"(
+in vec4 vColor;
+in vec3 vLight;
+in vec2 vUv;
+in float vFog;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  vec4 base = vColor;
+  if (uHasTexture != 0) base *= texture(uTexture, vUv);
+  fragColor = vec4(Grade(mix(base.rgb * vLight, uFogColor, vFog)), base.a);
+}
+)";
+
 // Depth from the sun, for the shadow map.
 inline const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -186,6 +245,35 @@ void main() {
     sky = mix(sky, cloud, cover * 0.9);
   }
   sky += uLightColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12) * uSkyParams.y;
+  fragColor = vec4(Grade(sky), 1.0);
+}
+)";
+
+// The low quality's sky: the same gradient from the horizon to the zenith without the clouds and the
+// sun's glow, its view direction worked out at the corners of the triangle and carried across it (a ray's
+// direction is linear across the screen), so a pixel only normalises it.
+inline const char* kSkySimpleVertex = R"(#version 330 core
+uniform mat4 uInverseViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec4 a = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkySimpleFragment = R"(
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec4 uSkyParams;      // curve, sun glow, clouds 0..1, cloud scale
+out vec4 fragColor;
+void main() {
+  float up = normalize(vDir).y;
+  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, uSkyParams.x)) : mix(uHorizon, uBelow, min(-up * 4.0, 1.0));
   fragColor = vec4(Grade(sky), 1.0);
 }
 )";

@@ -1,8 +1,8 @@
 #pragma once
 // Graphics quality levels: 0 low, 1 medium, 2 high, and anything above 2 (vehicle selection asks for 6)
 // the highest. A level sets the render scale (the scene is drawn at that share of the window's size and
-// stretched to fit), whether the sun casts shadows and how sharp they are, and the share of particles that
-// effects emit. The level belongs to the world of the run; it starts at 2.
+// stretched to fit), whether the sun casts shadows and how sharp they are, the share of particles that
+// effects emit, and whether the light is worked out per pixel or, cheaper, per vertex. The level belongs to the world of the run; it starts at 2.
 #include <string>
 
 #include "platform/core/system.h"
@@ -16,6 +16,7 @@ struct QualityLevelSettings {
   int shadowMapSize = 1024;    // texels along each side of the shadow map
   float shadowDistance = 60;   // metres in front of the camera that receive shadows
   float particleScale = 1.0f;  // share of each effect's particles that are emitted
+  bool simpleShading = false;  // light worked out per vertex, without highlights (the low level)
 };
 
 // The settings of a level: below 0 counts as 0, above 2 as the highest.

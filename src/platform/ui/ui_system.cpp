@@ -93,6 +93,7 @@ glm::ivec2 UiSystem::screenSize() const {
 void UiSystem::Layout() {
   items_.clear();
   index_.clear();
+  tinted_.clear();
   const glm::ivec2 screen = screenSize();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   std::vector<Canvas*> canvases;
@@ -115,6 +116,7 @@ void UiSystem::Layout() {
       root.blocksRaycasts = g->blocksRaycasts;
     }
     const Graphic* graphic = go.GetComponent<Graphic>();
+    for (Selectable* sel : go.GetComponents<Selectable>()) tinted_.emplace_back(sel);
     index_[&go] = items_.size();
     items_.push_back({&go, graphic && graphic->isActiveAndEnabled() ? graphic : nullptr, root});
     for (const auto& child : go.children()) Visit(*child, root, root.rect);
@@ -122,16 +124,34 @@ void UiSystem::Layout() {
   RefreshTints();
 }
 
+// The buttons and sliders of the laid-out objects, in drawing order.
 void UiSystem::RefreshTints() {
-  for (const Item& item : items_)
-    for (auto* sel : item.object->GetComponents<Selectable>()) sel->RefreshTint();
+  for (const Ref<Selectable>& ref : tinted_)
+    if (Selectable* sel = ref.get(); sel && !sel->destroyed()) sel->RefreshTint();
 }
 
 void UiSystem::Visit(GameObject& object, const Placement& parent, const Rect& parentRect) {
   if (!object.activeInHierarchy() || object.destroyed()) return;
   Placement p = parent;
+  // One pass over the object's behaviours for all the layout needs of them: its rectangle, the canvas
+  // groups (in order), the first shown graphic, and its buttons and sliders for the tints.
+  RectTransform* rt = nullptr;
+  const Graphic* graphic = nullptr;
+  for (const auto& owned : object.behaviours()) {
+    Behaviour* b = owned.get();
+    if (b->destroyed()) continue;
+    if (!rt) rt = CachedCast<RectTransform>(b);
+    if (auto* g = CachedCast<CanvasGroup>(b); g && g->enabled()) {
+      p.alpha *= g->alpha;
+      p.interactable = p.interactable && g->interactable;
+      p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
+    }
+    if (!graphic)
+      if (auto* g = CachedCast<Graphic>(b); g && g->isActiveAndEnabled()) graphic = g;
+    if (auto* sel = CachedCast<Selectable>(b)) tinted_.emplace_back(sel);
+  }
   glm::vec2 pivot;
-  if (auto* rt = object.GetComponent<RectTransform>()) {
+  if (rt) {
     p.rect = rt->RectIn(parentRect);
     pivot = rt->PivotIn(parentRect);
   } else {
@@ -144,18 +164,6 @@ void UiSystem::Visit(GameObject& object, const Placement& parent, const Rect& pa
   glm::mat3 local = Translate(pivot + move) * Rotate(ZAngle(t.localRotation())) * Scale(scale) * Translate(-pivot);
   p.toScreen = parent.toScreen * local;
   p.scale = parent.scale * std::sqrt(std::fabs(scale.x * scale.y));
-  for (auto* g : object.GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
-    p.alpha *= g->alpha;
-    p.interactable = p.interactable && g->interactable;
-    p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
-  }
-  const Graphic* graphic = nullptr;
-  for (auto* g : object.GetComponents<Graphic>())
-    if (g->isActiveAndEnabled()) {
-      graphic = g;
-      break;
-    }
   index_[&object] = items_.size();
   items_.push_back({&object, graphic, p});
   for (const auto& child : object.children()) Visit(*child, p, p.rect);

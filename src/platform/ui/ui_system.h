@@ -101,6 +101,7 @@ class UiSystem : public WorldSystem {
   bool headless_;
   std::vector<Item> items_;  // in drawing order
   std::unordered_map<const GameObject*, size_t> index_;
+  std::vector<Ref<Selectable>> tinted_;  // the buttons and sliders of the items, for RefreshTints
   struct Capture {
     long long pointer;
     Ref<Selectable> target;

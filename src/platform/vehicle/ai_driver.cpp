@@ -47,7 +47,13 @@ bool AIDriver::InSight(GameObject& t) {
   glm::vec3 d = to - eye;
   float len = glm::length(d);
   if (len < 1e-3f) return true;
-  auto hits = Physics(world()).RaycastAll(eye, d, len, sightMask);
+  // The eye sits above the roof, so the nearest hit is nearly always something else: ask for that alone,
+  // and for everything along the line only when the car's own body is in the way.
+  PhysicsSystem& physics = Physics(world());
+  const auto nearest = physics.Raycast(eye, d, len, sightMask);
+  if (!nearest) return true;
+  if (!nearest->transform().IsChildOf(&transform())) return nearest->transform().IsChildOf(&t.transform());
+  auto hits = physics.RaycastAll(eye, d, len, sightMask);
   for (const RaycastHit& h : hits) {
     if (h.transform().IsChildOf(&transform())) continue;  // its own body
     return h.transform().IsChildOf(&t.transform());

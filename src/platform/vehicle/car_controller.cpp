@@ -1,27 +1,51 @@
 #include "platform/vehicle/car_controller.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/bullet_bridge.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/car_dents.h"
 
 namespace rb {
 
 namespace {
 
 // Wheel rays see solid scenery and other bodies, never triggers nor the car itself.
+//
+// Each wheel's ray would walk both broadphase trees from the root; instead the car asks the trees once a
+// step for what lies around its four rays, and each ray then tests those few in the order the trees'
+// walk gives them, with Bullet's own box-against-ray test and ray test, so every wheel sees exactly what a
+// walk of the whole broadphase would have shown it.
 class CarRaycaster : public btVehicleRaycaster {
  public:
-  CarRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+  CarRaycaster(btDynamicsWorld& world, const btCollisionObject* self)
+      : world_(world), self_(self), trees_(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {}
+
+  // Before the wheels' rays of a step: what lies in the box around all of them.
+  void Gather(const btVector3& lo, const btVector3& hi) {
+    near_.clear();
+    gathered_ = trees_ != nullptr;
+    if (!gathered_) return;
+    struct Collect : btDbvt::ICollide {
+      std::vector<const btDbvtNode*>* out;
+      void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
+    } collect;
+    collect.out = &near_;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (btDbvt& tree : trees_->m_sets) tree.collideTV(tree.m_root, box, collect);  // as the ray test walks them
+  }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
       using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -34,7 +58,8 @@ class CarRaycaster : public btVehicleRaycaster {
     cb.self = self_;
     cb.m_collisionFilterGroup = group::Query;
     cb.m_collisionFilterMask = -1;
-    world_.rayTest(from, to, cb);
+    if (gathered_) TestGathered(from, to, cb);
+    else world_.rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -43,8 +68,93 @@ class CarRaycaster : public btVehicleRaycaster {
   }
 
  private:
+  // What btCollisionWorld::rayTest does with each leaf of the trees, for the gathered leaves alone.
+  void TestGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+      signs[i] = inverse[i] < 0.0;
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    btTransform fromTrans, toTrans;
+    fromTrans.setIdentity();
+    fromTrans.setOrigin(from);
+    toTrans.setIdentity();
+    toTrans.setOrigin(to);
+    for (const btDbvtNode* leaf : near_) {
+      const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+      btScalar tmin = 1, lambdaMin = 0;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) continue;
+      if (cb.m_closestHitFraction == btScalar(0.f)) return;
+      auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+      const btCollisionShape* shape = object->getCollisionShape();
+      if (shape->isConvex()) TestConvex(fromTrans, toTrans, object, static_cast<const btConvexShape*>(shape), cb);
+      else btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), cb);
+    }
+  }
+
+  // A ray against one convex shape (the ground's box, a bare car's), step for step as Bullet's ray test
+  // does it: the convex cast of a point onto the shape. The point is Bullet's sphere of radius 0, whose
+  // support is the origin whatever the direction; this one says so without working out the direction's
+  // length each time the cast asks.
+  struct Point : btSphereShape {
+    Point() : btSphereShape(0) { setMargin(0); }
+    btVector3 localGetSupportingVertex(const btVector3&) const override { return btVector3(0, 0, 0); }
+  };
+  static void TestConvex(const btTransform& fromTrans, const btTransform& toTrans, const btCollisionObject* object,
+                         const btConvexShape* shape, btCollisionWorld::RayResultCallback& cb) {
+    static const Point point;
+    btConvexCast::CastResult result;
+    result.m_fraction = cb.m_closestHitFraction;
+    btVoronoiSimplexSolver simplex;
+    btSubsimplexConvexCast cast(&point, shape, &simplex);
+    const btTransform& at = object->getWorldTransform();
+    if (!cast.calcTimeOfImpact(fromTrans, toTrans, at, at, result)) return;
+    if (result.m_normal.length2() <= btScalar(0.0001) || result.m_fraction >= cb.m_closestHitFraction) return;
+    result.m_normal = fromTrans.getBasis() * result.m_normal;
+    result.m_normal.normalize();
+    btCollisionWorld::LocalRayResult hit(object, nullptr, result.m_normal, result.m_fraction);
+    cb.addSingleResult(hit, true);
+  }
+
   btDynamicsWorld& world_;
   const btCollisionObject* self_;
+  btDbvtBroadphase* trees_;
+  std::vector<const btDbvtNode*> near_;
+  bool gathered_ = false;
+};
+
+// The raycast vehicle, gathering what is around its wheels before it casts their rays.
+class CarVehicle : public btRaycastVehicle {
+ public:
+  CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster)
+      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
+
+  void updateAction(btCollisionWorld* world, btScalar step) override {
+    // The rays as the step will cast them: from each wheel's mount down its suspension and radius.
+    const btTransform& chassis = getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = getWheelInfo(i);
+      const btVector3 a = chassis(w.m_chassisConnectionPointCS);
+      const btVector3 b = a + (chassis.getBasis() * w.m_wheelDirectionCS) * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(a);
+      lo.setMin(b);
+      hi.setMax(a);
+      hi.setMax(b);
+    }
+    const btVector3 slack(0.05f, 0.05f, 0.05f);  // rounding of the rays' ends
+    raycaster_->Gather(lo - slack, hi + slack);
+    btRaycastVehicle::updateAction(world, step);
+  }
+
+ private:
+  CarRaycaster* raycaster_;
 };
 
 Ref<CarController>& ActivePlayerSlot() {
@@ -56,19 +166,13 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 
 }  // namespace
 
-struct DentedPart {
-  Ref<MeshRenderer> renderer;
-  std::vector<glm::vec3> original;  // positions before the first dent
-};
-
 struct CarRuntime {
   PhysicsSystem* physics = nullptr;
   btRigidBody* chassis = nullptr;
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<CarRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
-  std::vector<DentedPart> parts;
-  bool partsFound = false;
+  std::unique_ptr<CarVehicle> vehicle;
+  CarDents dents;
 };
 
 CarController::CarController() = default;
@@ -147,7 +251,7 @@ bool CarController::EnsureVehicle() {
   rt->tuning.m_frictionSlip = frictionSlip;
   rt->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
   rt->tuning.m_maxSuspensionForce = std::max(rb->mass, 1.0f) * 9.81f * 4.0f;
-  rt->vehicle = std::make_unique<btRaycastVehicle>(rt->tuning, chassis, rt->raycaster.get());
+  rt->vehicle = std::make_unique<CarVehicle>(rt->tuning, chassis, rt->raycaster.get());
   rt->vehicle->setCoordinateSystem(0, 1, 2);
   // Wheel mounts are given in the object's axes; Bullet measures from the centre of mass.
   glm::vec3 com = rb->centerOfMass * transform().lossyScale();
@@ -228,160 +332,66 @@ void CarController::Update() {
     repairRequested = false;
     Repair();
   }
+  if (CarRuntime* rt = runtime_->get()) drive_->dents += rt->dents.Apply(*this);
   PlaceWheelModels();
   AfterFrameUpdate();
   onFrame.Invoke(*this);
 }
 
+// Each wheel model takes its wheel's pose as Bullet's wheel transform has it (the chassis frame, the mount
+// moved down the suspension, the steering turn about the car's up axis and the spin about its axle),
+// composed here without touching the vehicle, so the contacts of the last step stand. Wheel models under
+// one parent share the one conversion into its axes.
 void CarController::PlaceWheelModels() {
   CarRuntime* rt = runtime_->get();
   if (!rt || !rt->vehicle) return;
-  for (int i = 0; i < 4 && i < static_cast<int>(wheelModels.size()); ++i) {
+  const btTransform& chassis = rt->vehicle->getChassisWorldTransform();
+  const glm::quat body = ToGlm(chassis.getRotation());
+  const Transform* lastParent = nullptr;
+  glm::mat4 toParent(1.0f);
+  glm::quat fromParent(1, 0, 0, 0);
+  for (int i = 0; i < 4 && i < static_cast<int>(wheelModels.size()) && i < rt->vehicle->getNumWheels(); ++i) {
     GameObject* model = wheelModels[i].get();
     if (!model) continue;
-    // Placing a wheel recomputes its ray and clears its contact flag; the contact of the last step stands.
-    bool inContact = rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
-    rt->vehicle->updateWheelTransform(i, false);
-    rt->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = inContact;
-    const btTransform& t = rt->vehicle->getWheelInfo(i).m_worldTransform;
-    model->transform().SetPositionAndRotation(ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
+    const btWheelInfo& w = rt->vehicle->getWheelInfo(i);
+    const glm::vec3 position = ToGlm(chassis(w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength));
+    const glm::quat rotation = body * glm::angleAxis(static_cast<float>(w.m_steering), glm::vec3(0, 1, 0)) *
+                               glm::angleAxis(static_cast<float>(w.m_rotation), glm::vec3(1, 0, 0));
+    Transform& t = model->transform();
+    const Transform* parent = t.parent();
+    if (!parent) {
+      t.SetPositionAndRotation(position, rotation);
+      continue;
+    }
+    if (parent != lastParent) {
+      lastParent = parent;
+      toParent = parent->worldToLocalMatrix();
+      fromParent = glm::inverse(parent->rotation());
+    }
+    t.SetLocalPosition(glm::vec3(toParent * glm::vec4(position, 1.0f)));
+    t.SetLocalRotation(fromParent * rotation);
   }
 }
 
 // ---------------------------------------------------------------- dents
 
+// The hit is only noted here, inside the physics step's contact delivery; Update makes the dent.
 void CarController::OnCollisionEnter(const Collision& c) {
   if (c.impulse <= dentThreshold) return;
   float depth = std::min(maxDent, (c.impulse - dentThreshold) * dentPerImpulse);
-  if (depth > 0) Dent(c.point, c.normal, depth);
-}
-
-namespace {
-
-// Splits every triangle into four until no edge is longer than `maxEdge`, so a dent has vertices to move
-// even on a body made of a few large faces. Shared edges share their new vertex: the surface stays closed.
-void Refine(Mesh& mesh, float maxEdge, const glm::vec3& scale) {
-  constexpr size_t kMaxVertices = 20000;
-  for (int pass = 0; pass < 6; ++pass) {
-    float longest = 0;
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-      for (int e = 0; e < 3; ++e) {
-        glm::vec3 a = mesh.positions[mesh.indices[t + e]], b = mesh.positions[mesh.indices[t + (e + 1) % 3]];
-        longest = std::max(longest, glm::length((a - b) * scale));
-      }
-    if (longest <= maxEdge || mesh.positions.size() * 4 > kMaxVertices) return;
-    bool hasNormals = mesh.normals.size() == mesh.positions.size();
-    bool hasUvs = mesh.uvs.size() == mesh.positions.size();
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
-    auto mid = [&](uint32_t a, uint32_t b) {
-      auto key = std::minmax(a, b);
-      auto [it, fresh] = midpoints.try_emplace({key.first, key.second}, 0);
-      if (fresh) {
-        it->second = static_cast<uint32_t>(mesh.positions.size());
-        mesh.positions.push_back((mesh.positions[a] + mesh.positions[b]) * 0.5f);
-        if (hasNormals) mesh.normals.push_back(glm::normalize(mesh.normals[a] + mesh.normals[b] + glm::vec3(1e-6f)));
-        if (hasUvs) mesh.uvs.push_back((mesh.uvs[a] + mesh.uvs[b]) * 0.5f);
-      }
-      return it->second;
-    };
-    std::vector<uint32_t> out;
-    out.reserve(mesh.indices.size() * 4);
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-      uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-      uint32_t ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-      out.insert(out.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
-    }
-    mesh.indices = std::move(out);
-  }
-}
-
-}  // namespace
-
-void CarController::Dent(const glm::vec3& point, const glm::vec3& normal, float depth) {
   CarRuntime* rt = runtime_->get();
-  if (!rt) return;
-  if (!rt->partsFound) {
-    rt->partsFound = true;
-    std::vector<MeshRenderer*> renderers;
-    if (!bodyParts.empty()) {
-      for (auto& p : bodyParts)
-        if (GameObject* o = p.get())
-          for (MeshRenderer* r : o->GetComponents<MeshRenderer>()) renderers.push_back(r);
-    } else {
-      for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
-        bool wheel = false;
-        for (auto& w : wheelModels)
-          if (w.get() && r->transform().IsChildOf(&w.get()->transform())) wheel = true;
-        if (!wheel) renderers.push_back(r);
-      }
-    }
-    for (MeshRenderer* r : renderers) rt->parts.push_back({r, {}});
-  }
-  bool any = false;
-  for (DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r) continue;
-    Mesh& mesh = r->MakeMeshUnique();
-    const Transform& t = r->transform();
-    if (part.original.empty()) {
-      Refine(mesh, dentRadius * 0.5f, glm::abs(t.lossyScale()));
-      mesh.MarkChanged();
-      part.original = mesh.positions;
-    }
-    glm::vec3 local = t.InverseTransformPoint(point);
-    glm::vec3 push = t.InverseTransformDirection(normal);  // from the other car into this one
-    glm::vec3 scale = t.lossyScale();
-    scale = glm::max(glm::abs(scale), glm::vec3(1e-4f));
-    push = glm::normalize(push / scale) * (depth / std::max({scale.x, scale.y, scale.z}));
-    bool changed = false;
-    for (size_t i = 0; i < mesh.positions.size() && i < part.original.size(); ++i) {
-      glm::vec3 worldOffset = (mesh.positions[i] - local) * scale;
-      float d = glm::length(worldOffset);
-      if (d >= dentRadius) continue;
-      glm::vec3 moved = mesh.positions[i] + push * (1.0f - d / dentRadius);
-      // A dent never goes deeper than maxDent from the undamaged shape.
-      glm::vec3 total = (moved - part.original[i]) * scale;
-      float len = glm::length(total);
-      if (len > maxDent) moved = part.original[i] + (total / len * maxDent) / scale;
-      mesh.positions[i] = moved;
-      changed = true;
-    }
-    if (changed) {
-      mesh.RecalculateNormals();
-      any = true;
-    }
-  }
-  if (any) ++drive_->dents;
+  if (depth > 0 && rt)
+    rt->dents.Queue(transform().InverseTransformPoint(c.point), transform().InverseTransformDirection(c.normal), depth);
 }
 
 float CarController::dentDepth() const {
   const CarRuntime* rt = runtime_->get();
-  if (!rt) return 0;
-  float deepest = 0;
-  for (const DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r || !r->hasOwnMesh() || part.original.empty()) continue;
-    const Mesh& mesh = *r->mesh();
-    glm::vec3 scale = glm::abs(r->transform().lossyScale());
-    for (size_t i = 0; i < mesh.positions.size() && i < part.original.size(); ++i)
-      deepest = std::max(deepest, glm::length((mesh.positions[i] - part.original[i]) * scale));
-  }
-  return deepest;
+  return rt ? rt->dents.Depth() : 0.0f;
 }
 
 void CarController::Repair() {
-  CarRuntime* rt = runtime_->get();
   drive_->dents = 0;
-  if (!rt) return;
-  for (DentedPart& part : rt->parts) {
-    MeshRenderer* r = part.renderer.get();
-    if (!r || !r->hasOwnMesh() || part.original.empty()) continue;
-    Mesh& mesh = r->MakeMeshUnique();
-    if (mesh.positions.size() == part.original.size()) {
-      mesh.positions = part.original;
-      mesh.RecalculateNormals();
-    }
-  }
+  if (CarRuntime* rt = runtime_->get()) rt->dents.Restore();
 }
 
 }  // namespace rb

@@ -127,7 +127,6 @@ class CarController : public Behaviour {
  private:
   bool EnsureVehicle();
   void DestroyVehicle();
-  void Dent(const glm::vec3& worldPoint, const glm::vec3& worldNormal, float depth);
   void PlaceWheelModels();
 
   // Run-time state, which a copy does not take; everything else is copied.

@@ -1,6 +1,9 @@
 // Scenes by name: at once, asynchronously with held activation, and the objects that survive.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/world.h"
 #include "test_behaviours.h"
 #include "test_support.h"
@@ -84,4 +87,41 @@ TEST(Scenes, LookupsSkipHiddenObjectsUnlessAsked) {
   GameObject* lid = w.Find("/Crate/Lid");
   EXPECT_EQ(lid->GetComponentInParent<rb::test::Counter>(), w.Find("/Crate")->GetComponent<rb::test::Counter>());
   EXPECT_EQ(w.Find("/Crate")->GetComponentInChildren<rb::test::Probe>(), w.Find("/Crate")->GetComponent<rb::test::Probe>());
+}
+
+namespace {
+// Lookup types reached through a second base (at an offset inside the object) and through a template of
+// many classes, more than the lookups remember at once.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+struct Plain : Behaviour {};
+struct TwoBases : Behaviour, Tagged {};
+struct Later : TwoBases {};
+template <int N>
+struct Many : Plain {};
+}  // namespace
+
+TEST(Scenes, ComponentLookupsFindEachPartWhateverTheClassAndHowOftenAsked) {
+  World w;
+  GameObject* o = w.CreateObject("o");
+  Plain* plain = o->AddComponent<Plain>();
+  TwoBases* two = o->AddComponent<TwoBases>();
+  Later* later = o->AddComponent<Later>();
+  [&]<int... N>(std::integer_sequence<int, N...>) { (o->AddComponent<Many<N>>(), ...); }(std::make_integer_sequence<int, 40>());
+  for (int round = 0; round < 3; ++round) {  // the first asks, the later ones are answered from memory
+    EXPECT_EQ(o->GetComponent<Plain>(), plain);
+    EXPECT_EQ(o->GetComponent<TwoBases>(), two);
+    EXPECT_EQ(o->GetComponent<Later>(), later);
+    const std::vector<Tagged*> tagged = o->GetComponents<Tagged>();
+    ASSERT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(tagged[0], static_cast<Tagged*>(two));
+    EXPECT_EQ(tagged[1], static_cast<Tagged*>(later));
+    EXPECT_EQ(tagged[1]->tag, 7);
+    EXPECT_EQ(o->GetComponents<Plain>().size(), 41u);
+    EXPECT_EQ(o->GetComponents<Behaviour>().size(), 43u);
+    EXPECT_NE(o->GetComponent<Many<39>>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Many<40>>(), nullptr);
+  }
 }

@@ -1,6 +1,11 @@
 // Poses, axes, Euler angles and parenting.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "support/error_lines.h"
@@ -65,6 +70,59 @@ TEST(Transform, LookAtRotateAndInversePoints) {
   t.SetLocalScale({2, 2, 2});
   glm::vec3 p = t.TransformPoint({1, 2, 3});
   ExpectNear(t.InverseTransformPoint(p), {1, 2, 3});
+}
+
+// World figures below a parent are remembered between questions; after every way of moving an ancestor,
+// the object itself, or moving it under another parent, they are those of a hierarchy built afresh by the
+// same moves and asked only at the end, to the bit.
+TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
+  World w;
+  using Chain = std::array<GameObject*, 4>;  // a top, its child, a grandchild, and another top
+  auto chain = [&](const std::string& name) {
+    GameObject* a = w.CreateObject(name + " a");
+    GameObject* b = w.CreateObject(name + " b", a);
+    GameObject* c = w.CreateObject(name + " c", b);
+    GameObject* d = w.CreateObject(name + " d");
+    return Chain{a, b, c, d};
+  };
+  const std::vector<std::function<void(const Chain&)>> moves = {
+      [](const Chain& c) { c[2]->transform().SetLocalPosition({1, 2, 3}); },
+      [](const Chain& c) { c[1]->transform().SetLocalEulerAngles({0, 30, 0}); },
+      [](const Chain& c) { c[0]->transform().SetLocalScale({2, 1, 2}); },
+      [](const Chain& c) { c[0]->transform().SetPosition({5, 0, -3}); },
+      [](const Chain& c) { c[1]->transform().Rotate({10, 0, 5}); },
+      [](const Chain& c) { c[2]->transform().SetRotation(glm::quat(0.9f, 0.1f, 0.3f, 0.2f)); },
+      [](const Chain& c) { c[0]->transform().Rotate({0, 1, 0}, 40); },
+      [](const Chain& c) { c[3]->transform().SetPosition({0, 7, 0}); },
+      [](const Chain& c) { c[1]->SetParent(c[3], false); },
+      [](const Chain& c) { c[3]->transform().Translate({1, 0, 0}); },
+      [](const Chain& c) { c[1]->SetParent(c[0], true); },
+      [](const Chain& c) { c[2]->SetParent(nullptr); },
+      [](const Chain& c) { c[2]->SetParent(c[1]); },
+      [](const Chain& c) { c[0]->transform().LookAt({3, 3, 3}); },
+  };
+  const Chain kept = chain("kept");
+  auto ask = [](const Chain& c) {  // everything that can be remembered
+    for (GameObject* o : c) {
+      (void)o->transform().position();
+      (void)o->transform().rotation();
+      (void)o->transform().lossyScale();
+      (void)o->transform().localToWorldMatrix();
+    }
+  };
+  for (size_t m = 0; m < moves.size(); ++m) {
+    moves[m](kept);
+    ask(kept);
+    const Chain fresh = chain("fresh " + std::to_string(m));
+    for (size_t k = 0; k <= m; ++k) moves[k](fresh);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "after move " << m << ", object " << i);
+      EXPECT_EQ(kept[i]->transform().position(), fresh[i]->transform().position());
+      EXPECT_EQ(kept[i]->transform().rotation(), fresh[i]->transform().rotation());
+      EXPECT_EQ(kept[i]->transform().lossyScale(), fresh[i]->transform().lossyScale());
+      EXPECT_EQ(kept[i]->transform().localToWorldMatrix(), fresh[i]->transform().localToWorldMatrix());
+    }
+  }
 }
 
 TEST(Random, SameSeedSameNumbersAndRangesHoldTheirEnds) {

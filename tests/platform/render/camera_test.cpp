@@ -136,6 +136,30 @@ TEST(CameraOrder, ByDepthThenSceneOrderAndOnlyThoseThatDraw) {
   EXPECT_EQ(Camera::Main(world), second);
 }
 
+// Equal depths keep the order of a walk of the scenes (the active one first, each object before its
+// children), whatever order the cameras were shown in; a destroyed camera is gone at once.
+TEST(CameraOrder, EqualDepthsFollowTheSceneNotTheOrderOfShowing) {
+  World world;
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b");
+  GameObject* kept = world.CreateObject("kept");
+  world.DontDestroyOnLoad(kept);
+  Camera* keptCam = kept->AddComponent<Camera>();
+  GameObject* child = world.CreateObject("child", b);
+  Camera* childCam = child->AddComponent<Camera>();
+  Camera* bCam = b->AddComponent<Camera>();
+  Camera* aCam = a->AddComponent<Camera>();
+  EXPECT_EQ(Camera::DrawOrder(world), (std::vector<Camera*>{aCam, bCam, childCam, keptCam}));
+  a->SetActive(false);
+  a->SetActive(true);
+  child->SetParent(nullptr);
+  EXPECT_EQ(Camera::DrawOrder(world), (std::vector<Camera*>{aCam, bCam, childCam, keptCam}));
+  child->SetParent(a);
+  EXPECT_EQ(Camera::DrawOrder(world), (std::vector<Camera*>{aCam, childCam, bCam, keptCam}));
+  world.DestroyImmediate(a);
+  EXPECT_EQ(Camera::DrawOrder(world), (std::vector<Camera*>{bCam, keptCam}));
+}
+
 TEST(CameraContent, FieldsAndClearFlagsByName) {
   test::ScratchContent content("camera");
   ContentLibrary lib(content.root());

@@ -330,6 +330,51 @@ TEST_F(GlTest, ATextureForTheInterface) {
   EXPECT_FALSE(Texture::FromImage(ImagePixels{}, {}, &error));
 }
 
+// The low level works the light out per vertex: a face lit head-on by the sun, a face in the shade and a
+// fogged face come out as at the high level (highlights apart), and the flat colours of emissive parts are
+// exact. With no camera to draw, nothing is drawn small and stretched: the window is only cleared.
+TEST_F(GlTest, LowQualityLightsPerVertexAsTheHighLevelDoesPerPixel) {
+  World& w = MakeWorld();
+  AddCamera("cam", {0, 0, -10}, {0, 0, 0}, kBlack);
+  GameObject* sun = w.CreateObject("sun");
+  sun->transform().SetEulerAngles({0, 0, 0});  // shining along +Z: onto the faces that look at the camera
+  sun->AddComponent<DirectionalLight>()->shadows = false;
+  auto* fog = w.CreateObject("fog")->AddComponent<Fog>();
+  fog->color = {0.5f, 0.5f, 1, 1};
+  fog->startDistance = 30;
+  fog->endDistance = 60;
+  auto lit = [&](const char* name, glm::vec3 pos, float yaw) {
+    MeshRenderer* r = AddFlat(name, PrimitiveShape::Box, {2, 2, 2}, pos, {0.8f, 0.4f, 0.2f, 1});
+    r->material.emission = 0;
+    r->transform().SetEulerAngles({0, yaw, 0});
+    return r;
+  };
+  lit("facing", {-3, 0, 0}, 0);
+  lit("turned", {0, 0, 0}, 45);
+  lit("far", {30, 0, 40}, 0);
+  AddFlat("flat", PrimitiveShape::Box, {2, 2, 2}, {3, 0, 0}, kGreen);
+  auto probe = [&](const ImagePixels& img) {
+    const Camera* cam = Camera::Main(w) ? Camera::Main(w) : Camera::DrawOrder(w).front();
+    std::vector<Rgb> out;
+    for (glm::vec3 p : {glm::vec3(-3, 0, -1), glm::vec3(0.3f, 0, -1.2f), glm::vec3(30, 0, 39), glm::vec3(3, 0, -1)}) {
+      const glm::vec3 vp = cam->WorldToViewportPoint(p, static_cast<float>(kW) / kH);
+      out.push_back(At(img, static_cast<int>(vp.x * kW), static_cast<int>((1 - vp.y) * kH)));
+    }
+    return out;
+  };
+  GraphicsQuality::Of(w).SetLevel(2);
+  const std::vector<Rgb> high = probe(Draw());
+  GraphicsQuality::Of(w).SetLevel(0);
+  const std::vector<Rgb> low = probe(Draw());
+  for (size_t i = 0; i < high.size(); ++i) EXPECT_TRUE(Near(low[i], high[i], 12)) << i << ": " << low[i] << " " << high[i];
+  EXPECT_TRUE(Near(low[3], {0, 255, 0}));
+  EXPECT_FALSE(Near(low[0], low[1], 12));  // the turned face is darker: lit, not flat
+
+  for (Camera* c : Camera::DrawOrder(w)) c->SetEnabled(false);
+  EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {0, 0, 0}));
+  EXPECT_EQ(render_->lastFrame().sceneWidth, kW);
+}
+
 TEST_F(GlTest, FogHidesWhatIsFar) {
   World& w = MakeWorld();
   AddCamera("cam", {0, 0, 0}, {0, 0, 0}, kBlack);

@@ -227,3 +227,74 @@ TEST_F(VehicleTest, HiddenCarLeavesTheWorldAndDrivesAgainWhenShown) {
   EXPECT_EQ(car->wheelsOnGround(), 4);
   EXPECT_GT(car->speed(), 15.0f);
 }
+
+// A hard hit reported by the physics step is only noted; the frame's Update bends the body. Cars of one
+// model are subdivided once and share the result: a car dented from the shared copy ends exactly as one
+// subdivided afresh. A repair also drops dents still waiting.
+TEST_F(VehicleTest, HitsAreBentInTheFrameAndCarsOfOneModelDentAlike) {
+  CarController* cars[3];
+  for (int i = 0; i < 3; ++i) {
+    cars[i] = Car("Car " + std::to_string(i), {16.0f * i, 5, 0});
+    cars[i]->GetComponent<RigidBody>()->isKinematic = true;  // held still: the same hit lands alike on each
+  }
+  world.Frame(1.0 / 60.0);
+  MeshRenderer* bodies[3];
+  for (int i = 0; i < 3; ++i) bodies[i] = cars[i]->GetComponentInChildren<MeshRenderer>();
+  bodies[2]->MakeMeshUnique();  // a mesh of its own already: subdivided afresh, not from the shared copy
+  auto hit = [](CarController* car) {
+    Collision c;
+    c.point = car->transform().position() + glm::vec3(-0.875f, 0.5f, 0.625f);
+    c.normal = {1, 0, 0};
+    c.impulse = car->dentThreshold + 15000;
+    car->OnCollisionEnter(c);
+  };
+  for (CarController* car : cars) hit(car);
+  EXPECT_EQ(cars[0]->dents(), 0);
+  EXPECT_EQ(cars[0]->dentDepth(), 0.0f);
+  world.Frame(1.0 / 60.0);
+  for (CarController* car : cars) {
+    EXPECT_EQ(car->dents(), 1);
+    EXPECT_GT(car->dentDepth(), 0.1f);
+  }
+  EXPECT_GT(bodies[0]->mesh()->positions.size(), 24u);  // subdivided
+  EXPECT_EQ(bodies[0]->mesh()->positions, bodies[1]->mesh()->positions);
+  EXPECT_EQ(bodies[0]->mesh()->positions, bodies[2]->mesh()->positions);
+  EXPECT_EQ(bodies[0]->mesh()->indices, bodies[2]->mesh()->indices);
+  // A second dent renews only the normals near it; they come out as a whole recalculation makes them.
+  Collision again;
+  again.point = cars[0]->transform().position() + glm::vec3(-0.875f, 0.25f, -1.25f);
+  again.normal = {1, 0, 0};
+  again.impulse = cars[0]->dentThreshold + 20000;
+  cars[0]->OnCollisionEnter(again);
+  world.Frame(1.0 / 60.0);
+  EXPECT_EQ(cars[0]->dents(), 2);
+  Mesh whole(*bodies[0]->mesh());
+  whole.RecalculateNormals();
+  EXPECT_EQ(bodies[0]->mesh()->normals, whole.normals);
+
+  hit(cars[0]);
+  cars[0]->Repair();
+  world.Frame(1.0 / 60.0);
+  EXPECT_EQ(cars[0]->dents(), 0);
+  EXPECT_EQ(cars[0]->dentDepth(), 0.0f);
+}
+
+// Many cars dented in the same frame: the bending is spread over the next frames, and every dent is made.
+TEST_F(VehicleTest, APileUpOfDentsIsMadeOverTheNextFrames) {
+  std::vector<CarController*> cars;
+  for (int i = 0; i < 40; ++i) {
+    cars.push_back(Car("Car " + std::to_string(i), {8.0f * i, 5, 0}));
+    cars.back()->GetComponent<RigidBody>()->isKinematic = true;
+  }
+  world.Frame(1.0 / 60.0);
+  for (CarController* car : cars)
+    for (int k = 0; k < 3; ++k) {
+      Collision c;
+      c.point = car->transform().position() + glm::vec3(-0.9f, 0.4f, -1.5f + 1.5f * k);
+      c.normal = {1, 0, 0};
+      c.impulse = car->dentThreshold + 10000;
+      car->OnCollisionEnter(c);
+    }
+  Seconds(1);
+  for (CarController* car : cars) EXPECT_EQ(car->dents(), 3) << car->gameObject()->name;
+}
