@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_system.h"
+#include "platform/core/enabled_list.h"
 #include "platform/core/registry.h"
 
 namespace rb {
@@ -74,5 +75,9 @@ REGISTER_BEHAVIOUR(AudioSource,
     Op("PlayOneShot", &AudioSource::PlayOneShot));
 
 REGISTER_BEHAVIOUR(AudioListener);
+
+// Listed as it is shown and hidden: the sound system asks for the listener every frame.
+void AudioListener::OnEnable() { EnabledList<AudioListener>::Join(*this); }
+void AudioListener::OnDisable() { EnabledList<AudioListener>::Leave(*this); }
 
 }  // namespace rb

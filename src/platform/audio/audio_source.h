@@ -36,6 +36,10 @@ class AudioSource : public Behaviour {
 };
 
 // The ears of the world: usually on the camera. The first active one is used.
-class AudioListener : public Behaviour {};
+class AudioListener : public Behaviour {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+};
 
 }  // namespace rb

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
+#include "platform/core/enabled_list.h"
 #include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -459,7 +460,7 @@ void AudioSystem::SetListener(const glm::vec3& position, const glm::vec3& right)
 void AudioSystem::UpdateListener() {
   if (codeListener_ || !world_) return;
   listenerSet_ = false;
-  if (auto* l = world_->FindObjectOfType<AudioListener>()) {
+  if (auto* l = EnabledList<AudioListener>::First(*world_)) {  // asked every frame: no walk of the level
     listenerSet_ = true;
     listener_ = l->transform().position();
     listenerRight_ = l->transform().right();

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -73,9 +74,20 @@ std::optional<float> HeightFieldCollider::GroundHeightAt(const glm::vec3& worldP
   return (origin + q * (glm::vec3(local.x, *h, local.z) * s)).y;
 }
 
+void HeightFieldCollider::OnEnable() {
+  Collider::OnEnable();
+  EnabledList<HeightFieldCollider>::Join(*this);
+}
+
+void HeightFieldCollider::OnDisable() {
+  EnabledList<HeightFieldCollider>::Leave(*this);
+  Collider::OnDisable();
+}
+
+// From the list of the shown terrains (a car asks every frame), not a walk of the level.
 std::optional<float> TerrainHeightAt(const World& world, const glm::vec3& worldPosition) {
   std::optional<float> best;
-  for (HeightFieldCollider* c : world.FindObjectsOfType<HeightFieldCollider>())
+  for (HeightFieldCollider* c : EnabledList<HeightFieldCollider>::Of(world))
     if (c->isActiveAndEnabled() && !c->isTrigger)
       if (std::optional<float> h = c->GroundHeightAt(worldPosition); h && (!best || *h > *best)) best = h;
   return best;

@@ -28,6 +28,9 @@ class HeightFieldCollider : public Collider {
   // The ground height under a world position on this terrain, in world space (a terrain turned on its side
   // is not ground: nothing). Reads the grid, not Bullet, so it works before the first physics step.
   std::optional<float> GroundHeightAt(const glm::vec3& worldPosition) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // The highest terrain under a world position among the shown height-field colliders of the world.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -18,41 +18,6 @@ int Edge(float v, int size) {
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * static_cast<float>(size)));
 }
 
-// The enabled cameras of each world, so that finding them each frame (the renderer, the enemy markers)
-// does not walk every object of the level. Weak references: a world's cameras go with it.
-std::unordered_map<const World*, std::vector<Ref<Camera>>>& EnabledLists() {
-  static std::unordered_map<const World*, std::vector<Ref<Camera>>> lists;
-  return lists;
-}
-std::vector<Ref<Camera>>& Enabled(const World& world) { return EnabledLists()[&world]; }
-
-// Where a behaviour comes in a walk of the loaded scenes (the active one, then the persistent objects):
-// the positions from the scene down to the behaviour on its object. Comparing two such lists compares
-// their places in the walk. Empty for a behaviour outside the loaded scenes.
-std::vector<size_t> WalkPosition(const World& world, const Behaviour& b) {
-  std::vector<size_t> path;
-  const GameObject* o = b.gameObject();
-  const auto& own = o->behaviours();
-  path.push_back(static_cast<size_t>(
-      std::find_if(own.begin(), own.end(), [&](const auto& x) { return x.get() == &b; }) - own.begin()));
-  for (; o->parent(); o = o->parent()) {
-    const auto& siblings = o->parent()->children();
-    path.push_back(static_cast<size_t>(
-        std::find_if(siblings.begin(), siblings.end(), [&](const auto& x) { return x.get() == o; }) - siblings.begin()));
-  }
-  const Scene* scenes[] = {world.activeScene(), &const_cast<World&>(world).persistentScene()};
-  for (size_t s = 0; s < 2; ++s) {
-    if (!scenes[s] || o->scene() != scenes[s]) continue;
-    const auto& roots = scenes[s]->roots();
-    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& x) { return x.get() == o; });
-    if (it == roots.end()) return {};
-    path.push_back(static_cast<size_t>(it - roots.begin()));
-    path.push_back(s);
-    std::reverse(path.begin(), path.end());
-    return path;
-  }
-  return {};
-}
 }  // namespace
 
 PixelRect Camera::PixelRectIn(int w, int h) const {
@@ -97,28 +62,13 @@ CameraRay Camera::ViewportPointToRay(const glm::vec2& vp, float aspect) const {
   return {t.position(), glm::normalize(t.rotation() * local)};
 }
 
-void Camera::OnEnable() {
-  auto& list = Enabled(world());
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
-}
-
-void Camera::OnDisable() {
-  auto& list = Enabled(world());
-  std::erase_if(list, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
-  if (list.empty()) EnabledLists().erase(&world());
-}
+void Camera::OnEnable() { EnabledList<Camera>::Join(*this); }
+void Camera::OnDisable() { EnabledList<Camera>::Leave(*this); }
 
 std::vector<Camera*> Camera::DrawOrder(const World& world) {
   // In the order of a walk of the scenes, then by depth (a stable sort keeps the walk's order where
   // depths are equal).
-  std::vector<std::pair<std::vector<size_t>, Camera*>> found;
-  for (const Ref<Camera>& ref : Enabled(world))
-    if (Camera* c = ref.get(); c && c->isActiveAndEnabled() && &c->world() == &world)
-      if (std::vector<size_t> at = WalkPosition(world, *c); !at.empty()) found.emplace_back(std::move(at), c);
-  std::sort(found.begin(), found.end());
-  std::vector<Camera*> cams;
-  cams.reserve(found.size());
-  for (auto& f : found) cams.push_back(f.second);
+  std::vector<Camera*> cams = EnabledList<Camera>::InWalkOrder(world);
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cams;
 }

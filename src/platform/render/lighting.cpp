@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 namespace rb {
 
-namespace {
-template <class T>
-T* FirstActive(const World& world) {
-  for (T* t : world.FindObjectsOfType<T>())
-    if (t->isActiveAndEnabled()) return t;
-  return nullptr;
-}
-}  // namespace
+// The first shown one in a walk of the scenes, from the list of those shown (asked every frame).
+DirectionalLight* DirectionalLight::Active(const World& world) { return EnabledList<DirectionalLight>::First(world); }
+Fog* Fog::Active(const World& world) { return EnabledList<Fog>::First(world); }
+Sky* Sky::Active(const World& world) { return EnabledList<Sky>::First(world); }
+ColorGrading* ColorGrading::Active(const World& world) { return EnabledList<ColorGrading>::First(world); }
 
-DirectionalLight* DirectionalLight::Active(const World& world) { return FirstActive<DirectionalLight>(world); }
-Fog* Fog::Active(const World& world) { return FirstActive<Fog>(world); }
-Sky* Sky::Active(const World& world) { return FirstActive<Sky>(world); }
-ColorGrading* ColorGrading::Active(const World& world) { return FirstActive<ColorGrading>(world); }
+void DirectionalLight::OnEnable() { EnabledList<DirectionalLight>::Join(*this); }
+void DirectionalLight::OnDisable() { EnabledList<DirectionalLight>::Leave(*this); }
+void Fog::OnEnable() { EnabledList<Fog>::Join(*this); }
+void Fog::OnDisable() { EnabledList<Fog>::Leave(*this); }
+void Sky::OnEnable() { EnabledList<Sky>::Join(*this); }
+void Sky::OnDisable() { EnabledList<Sky>::Leave(*this); }
+void ColorGrading::OnEnable() { EnabledList<ColorGrading>::Join(*this); }
+void ColorGrading::OnDisable() { EnabledList<ColorGrading>::Leave(*this); }
 
 float Fog::Amount(float distance) const {
   float d = std::max(distance, 0.0f);

@@ -42,6 +42,9 @@ class DirectionalLight : public Behaviour {
 
   glm::vec3 direction() const { return transform().forward(); }
   static DirectionalLight* Active(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
@@ -57,6 +60,9 @@ class Fog : public Behaviour {
   // How much of a surface at `distance` is hidden by fog, 0..1.
   float Amount(float distance) const;
   static Fog* Active(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class Sky : public Behaviour {
@@ -71,6 +77,9 @@ class Sky : public Behaviour {
   float cloudScale = 1.0f;   // size of the clouds (larger: bigger clouds)
 
   static Sky* Active(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class ColorGrading : public Behaviour {
@@ -82,6 +91,9 @@ class ColorGrading : public Behaviour {
   glm::vec4 gain{1.0f};  // multiplies the lights (rgb); alpha unused
 
   static ColorGrading* Active(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace rb

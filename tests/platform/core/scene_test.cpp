@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/enabled_list.h"
 #include "platform/core/world.h"
 #include "test_behaviours.h"
 #include "test_support.h"
@@ -124,4 +125,37 @@ TEST(Scenes, ComponentLookupsFindEachPartWhateverTheClassAndHowOftenAsked) {
     EXPECT_NE(o->GetComponent<Many<39>>(), nullptr);
     EXPECT_EQ(o->GetComponent<Many<40>>(), nullptr);
   }
+}
+
+namespace {
+struct Listed : Behaviour {
+  void OnEnable() override { EnabledList<Listed>::Join(*this); }
+  void OnDisable() override { EnabledList<Listed>::Leave(*this); }
+};
+}  // namespace
+
+// The list of shown behaviours answers as a walk of the loaded scenes would: the first in the walk (not
+// the first shown), none hidden, disabled or destroyed, and none of another world.
+TEST(Scenes, EnabledListsAnswerAsAWalkOfTheScenes) {
+  World w;
+  GameObject* a = w.CreateObject("a");
+  GameObject* b = w.CreateObject("b");
+  Listed* onB = b->AddComponent<Listed>();
+  Listed* onA = a->AddComponent<Listed>();
+  EXPECT_EQ(EnabledList<Listed>::First(w), onA);
+  EXPECT_EQ(EnabledList<Listed>::InWalkOrder(w), (std::vector<Listed*>{onA, onB}));
+  EXPECT_EQ(EnabledList<Listed>::First(w), w.FindObjectOfType<Listed>());
+  a->SetActive(false);
+  EXPECT_EQ(EnabledList<Listed>::First(w), onB);
+  a->SetActive(true);
+  onA->SetEnabled(false);
+  EXPECT_EQ(EnabledList<Listed>::Of(w), (std::vector<Listed*>{onB}));
+  onA->SetEnabled(true);
+  {
+    World other;
+    other.CreateObject("c")->AddComponent<Listed>();
+    EXPECT_EQ(EnabledList<Listed>::Of(w).size(), 2u);
+  }
+  w.DestroyImmediate(a);
+  EXPECT_EQ(EnabledList<Listed>::InWalkOrder(w), (std::vector<Listed*>{onB}));
 }
