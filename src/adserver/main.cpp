@@ -1,22 +1,35 @@
 // ramblast-adserver: serves the game's ads, the switch file, the promotion records and their pictures from
 // a folder (see README). The first line it prints names the address it listens on.
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "adserver/ad_server.h"
 
 namespace {
-rb::adserver::AdServer* g_server = nullptr;
-void OnSignal(int) {
-  if (g_server) g_server->Stop();
+// SIGINT and SIGTERM are taken by a thread of their own with sigwait (a handler may not stop the server
+// safely). A signal can come before the server has started listening, when stopping it does nothing, so the
+// thread keeps asking until the listening has ended.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const sigset_t stopSignals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // every thread made from here on inherits the block
   rb::adserver::Options options;
   std::vector<std::string> delays;
   CLI::App cli{"ramblast-adserver: serves the game's ads, switch file, promotion records and pictures from a folder"};
@@ -59,15 +72,24 @@ int main(int argc, char** argv) {
     std::cerr << "ramblast-adserver: " << why << "\n";
     return 1;
   }
-  g_server = &server;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  std::atomic<bool> listening{true};
+  std::thread stopper([&server, &listening] {
+    const sigset_t set = StopSignals();
+    int signal = 0;
+    if (sigwait(&set, &signal) != 0) return;
+    while (listening) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
   {
     std::lock_guard lock(out);
     std::cout << "ramblast-adserver: serving " << options.root.string() << " on http://" << options.host << ":"
               << port << std::endl;
   }
   server.Listen();
-  g_server = nullptr;
+  listening = false;
+  pthread_kill(stopper.native_handle(), SIGTERM);  // ends the wait when the server stopped by itself
+  stopper.join();
   return 0;
 }

@@ -36,7 +36,8 @@ AdServerProcess::AdServerProcess(const std::string& root, std::vector<std::strin
   close(fds[1]);
   out_ = fds[0];
   if (rc != 0) {
-    error_ = std::string("cannot start ") + RAMBLAST_ADSERVER + ": " + std::strerror(rc);
+    error_ = "cannot start ";
+    error_.append(RAMBLAST_ADSERVER).append(": ").append(std::strerror(rc));
     return;
   }
   pid_ = pid;
@@ -66,7 +67,16 @@ AdServerProcess::~AdServerProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    // A server that does not stop within a few seconds must not hang the test run.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(10 * 1000);
+    }
   }
   if (out_ >= 0) close(out_);
 }
