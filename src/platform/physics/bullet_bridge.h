@@ -12,6 +12,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
+#include "platform/physics/resting_pairs.h"
 #include "platform/physics/rigid_body.h"
 
 namespace rb {
@@ -96,7 +97,7 @@ struct PendingExit {
 
 struct PhysicsWorldState {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  RestingPairDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
