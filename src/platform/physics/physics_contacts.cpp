@@ -25,8 +25,32 @@ struct ContactEvent {
 
 // Calls the contact method on every enabled behaviour of `target`'s object, and of its body's object
 // when that is another one.
+// The lists of receivers are reused from call to call (contacts are many each step); one is taken out for
+// each call, so a callback that leads to more contacts gets a list of its own.
+class Receivers {
+ public:
+  Receivers() {
+    if (!Spare().empty()) {
+      list = std::move(Spare().back());
+      Spare().pop_back();
+    }
+  }
+  ~Receivers() {
+    list.clear();
+    Spare().push_back(std::move(list));
+  }
+  std::vector<Ref<Behaviour>> list;
+
+ private:
+  static std::vector<std::vector<Ref<Behaviour>>>& Spare() {
+    thread_local std::vector<std::vector<Ref<Behaviour>>> spare;
+    return spare;
+  }
+};
+
 void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA, Phase phase) {
-  std::vector<Ref<Behaviour>> receivers;
+  Receivers held;
+  std::vector<Ref<Behaviour>>& receivers = held.list;
   GameObject* own = self.gameObject();
   for (auto& b : own->behaviours()) receivers.emplace_back(b.get());
   RigidBody* body = self.attachedRigidbody();
