@@ -11,6 +11,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/dynamics_world.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/resting_pairs.h"
 #include "platform/physics/rigid_body.h"
@@ -100,7 +101,7 @@ struct PhysicsWorldState {
   RestingPairDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+  DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<Ref<Collider>> colliders;   // every collider in the world, for the pose sync
   std::vector<Ref<RigidBody>> bodies;     // every body in the world

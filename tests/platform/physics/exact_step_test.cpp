@@ -1,7 +1,9 @@
-// Skipping the tests of pairs at rest must leave Bullet's simulation exactly as it is: the same world is
-// stepped twice, once with the game's dispatcher and once with Bullet's own, and after every step the two
-// must hold the same contacts (every field, ages included) and the same poses, bit for bit, while props
-// settle on a terrain and on a block, sleep, are changed by code while asleep, are knocked and replaced.
+// The game's Bullet world skips work that repeats itself (the collision tests of pairs at rest, the bounds
+// of objects that stay put, the velocities of kinematic bodies standing still). That must leave Bullet's
+// simulation exactly as it is: the same scene is stepped twice, once with the game's dispatcher and world
+// and once with Bullet's own, and after every step the two must hold the same contacts (every field, ages
+// included), poses and velocities, bit for bit, while props settle on a terrain and on a block, sleep, are
+// changed by code while asleep, are knocked and replaced, and kinematic bodies stand, slide and jump.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/dynamics_world.h"
 #include "platform/physics/resting_pairs.h"
 
 namespace rb {
@@ -27,7 +30,7 @@ bool SameVector(const btVector3& a, const btVector3& b) {
   return SameBits(a.x(), b.x()) && SameBits(a.y(), b.y()) && SameBits(a.z(), b.z());
 }
 
-// One Bullet world of the scene, with either dispatcher.
+// One Bullet world of the scene: the game's dispatcher and world, or Bullet's own.
 struct Scene {
   btDefaultCollisionConfiguration config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -43,10 +46,16 @@ struct Scene {
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-  explicit Scene(bool skipResting) {
-    if (skipResting) dispatcher = std::make_unique<RestingPairDispatcher>(&config);
-    else dispatcher = std::make_unique<btCollisionDispatcher>(&config);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+  std::vector<btRigidBody*> kinematic;
+
+  explicit Scene(bool game) {
+    if (game) {
+      dispatcher = std::make_unique<RestingPairDispatcher>(&config);
+      world = std::make_unique<DynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+    } else {
+      dispatcher = std::make_unique<btCollisionDispatcher>(&config);
+      world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+    }
     world->setGravity(btVector3(0, -9.81f, 0));
     const int n = 33;
     for (int r = 0; r < n; ++r)
@@ -57,6 +66,16 @@ struct Scene {
     // Props of two parts (a compound each) on the slopes, a plain box on the block.
     for (int i = 0; i < 5; ++i) AddProp(btVector3(-8.0f + 3.5f * i, 2.0f, -4.0f + 1.7f * i), true);
     AddProp(btVector3(6, 2.6f, 6), false);
+    // Kinematic blocks: one that stands, one that slides now and then, one that jumps once.
+    for (int i = 0; i < 3; ++i) {
+      auto b = std::make_unique<btRigidBody>(0.0f, nullptr, &partShape);
+      b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b->setActivationState(DISABLE_DEACTIVATION);
+      b->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f * i), btVector3(-12.0f + 2.5f * i, 1.0f, 8)));
+      world->addRigidBody(b.get());
+      kinematic.push_back(b.get());
+      bodies.push_back(std::move(b));
+    }
   }
 
   ~Scene() {
@@ -101,6 +120,13 @@ struct Scene {
     bodies.erase(bodies.begin() + static_cast<long>(i));
   }
 
+  static void Move(btRigidBody* b, const btVector3& by, float turn) {
+    btTransform t = b->getWorldTransform();
+    t.getOrigin() += by;
+    t.setRotation(t.getRotation() * btQuaternion(btVector3(0, 1, 0), turn));
+    b->setWorldTransform(t);
+  }
+
   // What happens to the props at each step, alike in both worlds.
   void Step(int step) {
     if (step == 400) bodies[1]->setFriction(0.2f);  // changed while asleep, not woken
@@ -114,6 +140,8 @@ struct Scene {
       ball->setGravity(btVector3(0, 0, 0));
       ball->setLinearVelocity(btVector3(10, 0, 0));
     }
+    if ((step / 100) % 2 == 1) Move(kinematic[1], btVector3(0.01f, 0, 0), 0.003f);
+    if (step == 300) Move(kinematic[2], btVector3(0, 0.5f, 0), 0.0f);
     if (step == 650) {  // a prop taken away and another put in
       RemoveBody(3);
       AddProp(btVector3(1, 2.5f, 1), true);
@@ -132,6 +160,21 @@ std::string Difference(Scene& a, Scene& b) {
       if (!SameVector(x.getBasis()[r], y.getBasis()[r])) return "rotation of body " + std::to_string(i);
     if (!SameVector(x.getOrigin(), y.getOrigin())) return "position of body " + std::to_string(i);
     if (a.bodies[i]->getActivationState() != b.bodies[i]->getActivationState()) return "sleep of body " + std::to_string(i);
+    if (!SameVector(a.bodies[i]->getLinearVelocity(), b.bodies[i]->getLinearVelocity()) ||
+        !SameVector(a.bodies[i]->getAngularVelocity(), b.bodies[i]->getAngularVelocity()) ||
+        !SameVector(a.bodies[i]->getInterpolationLinearVelocity(), b.bodies[i]->getInterpolationLinearVelocity()) ||
+        !SameVector(a.bodies[i]->getInterpolationAngularVelocity(), b.bodies[i]->getInterpolationAngularVelocity()))
+      return "velocity of body " + std::to_string(i);
+  }
+  // The bounds the broadphase holds, of every object.
+  const btCollisionObjectArray& x = a.world->getCollisionObjectArray();
+  const btCollisionObjectArray& y = b.world->getCollisionObjectArray();
+  if (x.size() != y.size()) return "object count";
+  for (int i = 0; i < x.size(); ++i) {
+    const btBroadphaseProxy* p = x[i]->getBroadphaseHandle();
+    const btBroadphaseProxy* q = y[i]->getBroadphaseHandle();
+    if (!SameVector(p->m_aabbMin, q->m_aabbMin) || !SameVector(p->m_aabbMax, q->m_aabbMax))
+      return "bounds of object " + std::to_string(i);
   }
   const int manifolds = a.dispatcher->getNumManifolds();
   if (manifolds != b.dispatcher->getNumManifolds()) return "manifold count";
@@ -161,12 +204,13 @@ std::string Difference(Scene& a, Scene& b) {
   return "";
 }
 
-TEST(RestingPairs, SkippingThemLeavesEveryContactAndPoseAsBulletMakesThem) {
+TEST(ExactStep, SkippingRepeatedWorkLeavesEveryContactPoseAndVelocityAsBulletMakesThem) {
   Scene game(true), bullet(false);
   btVector3 rested;
   for (int step = 0; step < 900; ++step) {
     if (step == 400) {  // the props have settled and sleep, on the terrain and on the block
-      for (auto& b : game.bodies) ASSERT_EQ(b->getActivationState(), ISLAND_SLEEPING);
+      for (auto& b : game.bodies)
+        if (!b->isKinematicObject()) ASSERT_EQ(b->getActivationState(), ISLAND_SLEEPING);
       rested = game.bodies[0]->getWorldTransform().getOrigin();
     }
     game.Step(step);

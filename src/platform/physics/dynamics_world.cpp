@@ -1,0 +1,104 @@
+// Bullet's step with the repeated per-object work remembered: see dynamics_world.h for why that is exact.
+#include "platform/physics/dynamics_world.h"
+
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
+#include <cstring>
+
+namespace rb {
+
+namespace {
+
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameVector(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  const btMatrix3x3& x = a.getBasis();
+  const btMatrix3x3& y = b.getBasis();
+  return SameVector(x[0], y[0]) && SameVector(x[1], y[1]) && SameVector(x[2], y[2]) && SameVector(a.getOrigin(), b.getOrigin());
+}
+
+}  // namespace
+
+void DynamicsWorld::updateAabbs() {
+  static_assert(sizeof(BoundsInputs) == 16 * sizeof(float) + sizeof(void*) + 6 * sizeof(int),
+                "the bounds' inputs have no padding, so their bytes compare as their values");
+  if (!remembering_) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  const int n = m_collisionObjects.size();
+  if (static_cast<int>(bounds_.size()) < n) bounds_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    // Only objects that stay where they are: Bullet widens a moving body's bounds along its motion, and
+    // takes a body with unbounded ones out of the simulation.
+    if (!o->isStaticObject()) {
+      updateSingleAabb(o);
+      continue;
+    }
+    BoundsInputs in;
+    std::memset(&in, 0, sizeof in);
+    std::memcpy(in.transform, &o->getWorldTransform(), sizeof in.transform);
+    const btCollisionShape* shape = o->getCollisionShape();
+    in.shape = shape;
+    in.shapeRevision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    const btVector3& s = shape->getLocalScaling();
+    in.scaling[0] = s.x();
+    in.scaling[1] = s.y();
+    in.scaling[2] = s.z();
+    in.margin = shape->getMargin();
+    in.threshold = gContactBreakingThreshold;
+    Bounds& b = bounds_[i];
+    if (b.object != o || !SameBytes(b.inputs, in)) {
+      // As Bullet works them out for a static object: the shape's bounds, widened by the contact threshold.
+      shape->getAabb(o->getWorldTransform(), b.lo, b.hi);
+      const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      b.lo -= threshold;
+      b.hi += threshold;
+      b.object = o;
+      b.inputs = in;
+    }
+    m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), b.lo, b.hi, m_dispatcher1);
+  }
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  if (!remembering_ || timeStep == btScalar(0)) {
+    btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+    return;
+  }
+  const int n = m_collisionObjects.size();
+  if (static_cast<int>(kinematic_.size()) < n) kinematic_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    StillKinematic& k = kinematic_[i];
+    const btTransform& pose = body->getWorldTransform();
+    if (!body->getMotionState() && k.body == body && SameBytes(k.step, timeStep) && SameTransform(pose, k.pose) &&
+        SameTransform(body->getInterpolationWorldTransform(), k.pose) &&
+        SameVector(body->getLinearVelocity(), k.linear) && SameVector(body->getAngularVelocity(), k.angular) &&
+        SameVector(body->getInterpolationLinearVelocity(), k.linear) &&
+        SameVector(body->getInterpolationAngularVelocity(), k.angular))
+      continue;  // still where the remembered step found it standing: that step's velocities stand
+    const bool standing = SameTransform(body->getInterpolationWorldTransform(), pose);
+    body->saveKinematicState(timeStep);
+    k.body = nullptr;
+    if (standing && !body->getMotionState()) {
+      k.body = body;
+      k.step = timeStep;
+      k.pose = body->getWorldTransform();
+      k.linear = body->getLinearVelocity();
+      k.angular = body->getAngularVelocity();
+    }
+  }
+}
+
+}  // namespace rb

@@ -1,0 +1,57 @@
+#pragma once
+// Bullet's discrete world, with two pieces of its per-object work of each step done once while their inputs
+// stay the same: a level holds hundreds of objects that never move (scenery, kinematic props), and Bullet
+// works out every one's bounds and every kinematic body's velocity from its motion again at each step.
+//
+// Exactness: the bounds of a static object are a function of its pose, its shape and Bullet's contact
+// threshold, so while those are the same the bounds remembered are the bounds Bullet would work out (they
+// still reach the broadphase at every step, as Bullet hands them over). A kinematic body's velocities are
+// a function of its pose before and after the step; once a step found them with the body standing still,
+// each further step that finds it standing at the same place, with those same velocities, would write
+// them again unchanged.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace rb {
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override;
+
+  // Off: every object's work is done as Bullet's own world does it (kept for comparing the two).
+  void SetRemembering(bool on) { remembering_ = on; }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  // What a static object's bounds are worked out from, as bytes to compare (no padding).
+  struct BoundsInputs {
+    float transform[16];
+    const void* shape;
+    int shapeRevision;
+    float scaling[3];
+    float margin;
+    float threshold;
+  };
+  struct Bounds {
+    const btCollisionObject* object = nullptr;
+    BoundsInputs inputs;
+    btVector3 lo, hi;
+  };
+  struct StillKinematic {
+    const btRigidBody* body = nullptr;
+    btScalar step = 0;
+    btTransform pose;
+    btVector3 linear, angular;
+  };
+
+  std::vector<Bounds> bounds_;             // by the object's place in the world's list
+  std::vector<StillKinematic> kinematic_;  // the same
+  bool remembering_ = true;
+};
+
+}  // namespace rb
