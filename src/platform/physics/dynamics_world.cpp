@@ -1,5 +1,6 @@
 // Bullet's step with the repeated per-object work remembered: see dynamics_world.h for why that is exact.
 #include "platform/physics/dynamics_world.h"
+#include "platform/physics/same_bytes.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
@@ -9,14 +10,7 @@ namespace rb {
 
 namespace {
 
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-bool SameVector(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
+bool SameVector(const btVector3& a, const btVector3& b) { return SameBytes<3 * sizeof(btScalar)>(a.m_floats, b.m_floats); }
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   const btMatrix3x3& x = a.getBasis();
@@ -57,7 +51,7 @@ void DynamicsWorld::updateAabbs() {
     in.margin = shape->getMargin();
     in.threshold = gContactBreakingThreshold;
     Bounds& b = bounds_[i];
-    if (b.object != o || !SameBytes(b.inputs, in)) {
+    if (b.object != o || !SameBytes<sizeof in>(&b.inputs, &in)) {
       // As Bullet works them out for a static object: the shape's bounds, widened by the contact threshold.
       shape->getAabb(o->getWorldTransform(), b.lo, b.hi);
       const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -82,7 +76,7 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
     StillKinematic& k = kinematic_[i];
     const btTransform& pose = body->getWorldTransform();
-    if (!body->getMotionState() && k.body == body && SameBytes(k.step, timeStep) && SameTransform(pose, k.pose) &&
+    if (!body->getMotionState() && k.body == body && SameBytes<sizeof timeStep>(&k.step, &timeStep) && SameTransform(pose, k.pose) &&
         SameTransform(body->getInterpolationWorldTransform(), k.pose) &&
         SameVector(body->getLinearVelocity(), k.linear) && SameVector(body->getAngularVelocity(), k.angular) &&
         SameVector(body->getInterpolationLinearVelocity(), k.linear) &&

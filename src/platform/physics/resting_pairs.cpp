@@ -1,5 +1,6 @@
 // Pairs at rest: see resting_pairs.h for why a skipped test is exactly the test.
 #include "platform/physics/resting_pairs.h"
+#include "platform/physics/same_bytes.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -20,23 +21,17 @@ static_assert(sizeof(RestingPairDispatcher::ObjectInputs) ==
 constexpr size_t kPoint = sizeof(btManifoldPoint);
 constexpr size_t kAge = offsetof(btManifoldPoint, m_lifeTime);
 
-// A contact's fields, as byte ranges: the padding between them is left out (copies need not keep it).
-struct Range {
-  size_t from, to;
-};
-constexpr Range kFields[] = {
-    {0, offsetof(btManifoldPoint, m_index1) + sizeof(int)},
-    {offsetof(btManifoldPoint, m_userPersistentData), kAge},
-    {offsetof(btManifoldPoint, m_lateralFrictionDir1), offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3)},
-};
-static_assert(offsetof(btManifoldPoint, m_lateralFrictionDir1) == kAge + sizeof(int) ||
-              offsetof(btManifoldPoint, m_lateralFrictionDir1) == 176, "the contact's last fields follow its age");
+// A contact's fields, as three runs of bytes: the padding between them is left out (copies need not keep it).
+constexpr size_t kFirstEnd = offsetof(btManifoldPoint, m_index1) + sizeof(int);
+constexpr size_t kSecond = offsetof(btManifoldPoint, m_userPersistentData);
+constexpr size_t kThird = offsetof(btManifoldPoint, m_lateralFrictionDir1);
+constexpr size_t kThirdEnd = offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3);
+static_assert(kSecond >= kFirstEnd && kThird >= kAge + sizeof(int), "the runs of a contact's fields follow each other");
 
 // The same contact, its age left out when `age` is false.
 bool SamePoint(const unsigned char* x, const unsigned char* y, bool age) {
-  for (const Range& r : kFields)
-    if (std::memcmp(x + r.from, y + r.from, r.to - r.from) != 0) return false;
-  return !age || std::memcmp(x + kAge, y + kAge, sizeof(int)) == 0;
+  return SameBytes<kFirstEnd>(x, y) && SameBytes<kAge - kSecond>(x + kSecond, y + kSecond) &&
+         SameBytes<kThirdEnd - kThird>(x + kThird, y + kThird) && (!age || SameBytes<sizeof(int)>(x + kAge, y + kAge));
 }
 
 // The same contacts, ages included.
@@ -72,7 +67,7 @@ RestingPairDispatcher::ObjectInputs Describe(const btCollisionObject& o) {
 }
 
 bool SameInputs(const RestingPairDispatcher::ObjectInputs& a, const RestingPairDispatcher::ObjectInputs& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return SameBytes<sizeof a>(&a, &b);
 }
 
 bool SameHeaders(const RestingPairDispatcher::Manifolds& a, const RestingPairDispatcher::Manifolds& b) {
@@ -81,8 +76,8 @@ bool SameHeaders(const RestingPairDispatcher::Manifolds& a, const RestingPairDis
     const auto& x = a.headers[i];
     const auto& y = b.headers[i];
     if (x.manifold != y.manifold || x.body0 != y.body0 || x.body1 != y.body1 || x.contacts != y.contacts ||
-        x.index != y.index || std::memcmp(&x.breaking, &y.breaking, sizeof x.breaking) != 0 ||
-        std::memcmp(&x.processing, &y.processing, sizeof x.processing) != 0)
+        x.index != y.index || !SameBytes<sizeof x.breaking>(&x.breaking, &y.breaking) ||
+        !SameBytes<sizeof x.processing>(&x.processing, &y.processing))
       return false;
   }
   return a.points.size() == b.points.size();
