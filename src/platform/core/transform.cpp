@@ -46,6 +46,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 }
 
 void Transform::Forget() {
+  ++poseChanges_;
   known_ = 0;
   remembered_ = false;
   for (const auto& child : owner_->children()) {

@@ -90,10 +90,16 @@ class Transform {
   // ancestors is forgotten.
   void ParentChanged() { Forget(); }
 
+  // Grows at every change that may move the object in the world (of its own pose, of an ancestor's, of its
+  // parent). Once its world pose has been asked for, the same count later means the same world pose: a
+  // change of an ancestor reaches every object below it whose world figures are known.
+  uint32_t poseChanges() const { return poseChanges_; }
+
  private:
   enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
   // After a change of the local pose: the remembered world figures of this object and those below it go.
   void Moved() {
+    ++poseChanges_;
     if (remembered_) Forget();
   }
   void Forget();
@@ -111,6 +117,7 @@ class Transform {
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable uint8_t known_ = 0;
   mutable bool remembered_ = false;
+  uint32_t poseChanges_ = 0;
 };
 
 }  // namespace rb

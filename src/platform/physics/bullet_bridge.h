@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,14 @@ int MaskOf(int g);
 // What a Bullet collision object's user pointer points at.
 enum class OwnerKind : int { None = 0, Collider = 1, Body = 2 };
 
+// When a pose read from a transform was last found to be the one Bullet has: the transform's change
+// count then, and the offset (a collider's centre, a body's centre of mass) it was read with.
+struct PoseSeen {
+  bool valid = false;
+  uint32_t changes = 0;
+  glm::vec3 offset{0.0f};
+};
+
 struct ColliderRuntime {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;       // its own object: scenery or a trigger
@@ -51,6 +60,9 @@ struct ColliderRuntime {
   int slot = -1;  // index in PhysicsWorldState::colliders
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1, 0, 0, 0};
+  // The transform's change count and the centre when the pose was last found to be the last one: while
+  // both stay, it still is (poses.h).
+  PoseSeen seen;
   bool dirty = true;
 };
 
@@ -62,6 +74,7 @@ struct RigidBodyRuntime {
   int group = 0;
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1, 0, 0, 0};
+  PoseSeen seen;  // as a collider's
   glm::vec3 velocityBefore{0.0f};  // at the start of the current step
   bool dirty = true;
   bool appliedKinematic = false;

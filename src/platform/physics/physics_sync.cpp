@@ -43,6 +43,7 @@ void AddOwnObject(PhysicsWorldState& s, Collider& c, int grp) {
   rt.group = grp;
   rt.lastPosition = pose.position;
   rt.lastRotation = pose.rotation;
+  rt.seen.valid = false;
   s.dynamics.addCollisionObject(rt.object.get(), grp, group::MaskOf(grp));
 }
 
@@ -180,6 +181,7 @@ void RebuildBody(PhysicsWorldState& s, RigidBody& b) {
   rt.appliedAngularDrag = b.angularDrag;
   rt.lastPosition = b.transform().position();
   rt.lastRotation = b.transform().rotation();
+  rt.seen.valid = false;
 }
 
 // Field changes of a body in the world reach Bullet, and a transform moved by code moves the body.
@@ -212,18 +214,22 @@ bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b) {
     body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
   }
   const Transform& t = b.transform();
-  glm::vec3 p = t.position();
-  glm::quat q = t.rotation();
-  if (p != rt.lastPosition || q != rt.lastRotation) {
-    Pose frame = BodyFrame(b);
-    body.setWorldTransform(ToBt(frame));
-    if (!b.isKinematic) {
-      body.setInterpolationWorldTransform(ToBt(frame));
-      body.activate(true);
+  // Not moved since the pose was last found to be Bullet's: nothing to read.
+  if (!StillSeen(rt.seen, t, glm::vec3(0.0f))) {
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    if (p != rt.lastPosition || q != rt.lastRotation) {
+      Pose frame = BodyFrame(b);
+      body.setWorldTransform(ToBt(frame));
+      if (!b.isKinematic) {
+        body.setInterpolationWorldTransform(ToBt(frame));
+        body.activate(true);
+      }
+      s.dynamics.updateSingleAabb(&body);
+      rt.lastPosition = p;
+      rt.lastRotation = q;
     }
-    s.dynamics.updateSingleAabb(&body);
-    rt.lastPosition = p;
-    rt.lastRotation = q;
+    NoteSeen(rt.seen, t, glm::vec3(0.0f));
   }
   rt.velocityBefore = ToGlm(body.getLinearVelocity());
   return true;
@@ -236,7 +242,10 @@ void MoveOwnObjects(PhysicsWorldState& s) {
     if (!c || !c->inWorld()) continue;
     ColliderRuntime& rt = c->runtime();
     if (!rt.object) continue;
+    const Transform& t = c->gameObject()->transform();
+    if (StillSeen(rt.seen, t, c->center)) continue;  // not moved since its pose was last found to be Bullet's
     Pose pose = ColliderPose(*c);
+    NoteSeen(rt.seen, t, c->center);
     if (pose.position == rt.lastPosition && pose.rotation == rt.lastRotation) continue;
     rt.object->setWorldTransform(ToBt(pose));
     s.dynamics.updateSingleAabb(rt.object.get());
@@ -292,6 +301,7 @@ void PhysicsSystem::MoveObjectsWithBodies() {
     t.SetPositionAndRotation(p, q);
     rt.lastPosition = t.position();
     rt.lastRotation = t.rotation();
+    rt.seen.valid = false;
   }
 }
 

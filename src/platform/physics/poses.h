@@ -4,6 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstring>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_bridge.h"
 
@@ -26,6 +28,15 @@ inline Pose BodyFrame(const RigidBody& b) {
   const Transform& t = b.gameObject()->transform();
   glm::quat q = t.rotation();
   return {t.position() + q * (b.centerOfMass * t.lossyScale()), q};
+}
+
+// Whether the pose read from `t` with `offset` is still the one noted in `seen`: the transform has not
+// changed since and the offset is the same, to the bit.
+inline bool StillSeen(const PoseSeen& seen, const Transform& t, const glm::vec3& offset) {
+  return seen.valid && seen.changes == t.poseChanges() && std::memcmp(&seen.offset, &offset, sizeof offset) == 0;
+}
+inline void NoteSeen(PoseSeen& seen, const Transform& t, const glm::vec3& offset) {
+  seen = {true, t.poseChanges(), offset};
 }
 
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }

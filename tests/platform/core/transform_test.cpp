@@ -72,20 +72,20 @@ TEST(Transform, LookAtRotateAndInversePoints) {
   ExpectNear(t.InverseTransformPoint(p), {1, 2, 3});
 }
 
-// World figures below a parent are remembered between questions; after every way of moving an ancestor,
-// the object itself, or moving it under another parent, they are those of a hierarchy built afresh by the
-// same moves and asked only at the end, to the bit.
-TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
-  World w;
-  using Chain = std::array<GameObject*, 4>;  // a top, its child, a grandchild, and another top
-  auto chain = [&](const std::string& name) {
-    GameObject* a = w.CreateObject(name + " a");
-    GameObject* b = w.CreateObject(name + " b", a);
-    GameObject* c = w.CreateObject(name + " c", b);
-    GameObject* d = w.CreateObject(name + " d");
-    return Chain{a, b, c, d};
-  };
-  const std::vector<std::function<void(const Chain&)>> moves = {
+namespace {
+using Chain = std::array<GameObject*, 4>;  // a top, its child, a grandchild, and another top
+
+Chain MakeChain(World& w, const std::string& name) {
+  GameObject* a = w.CreateObject(name + " a");
+  GameObject* b = w.CreateObject(name + " b", a);
+  GameObject* c = w.CreateObject(name + " c", b);
+  GameObject* d = w.CreateObject(name + " d");
+  return Chain{a, b, c, d};
+}
+
+// Every kind of change that moves objects in the world, one after another.
+const std::vector<std::function<void(const Chain&)>>& Moves() {
+  static const std::vector<std::function<void(const Chain&)>> moves = {
       [](const Chain& c) { c[2]->transform().SetLocalPosition({1, 2, 3}); },
       [](const Chain& c) { c[1]->transform().SetLocalEulerAngles({0, 30, 0}); },
       [](const Chain& c) { c[0]->transform().SetLocalScale({2, 1, 2}); },
@@ -101,6 +101,17 @@ TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
       [](const Chain& c) { c[2]->SetParent(c[1]); },
       [](const Chain& c) { c[0]->transform().LookAt({3, 3, 3}); },
   };
+  return moves;
+}
+}  // namespace
+
+// World figures below a parent are remembered between questions; after every way of moving an ancestor,
+// the object itself, or moving it under another parent, they are those of a hierarchy built afresh by the
+// same moves and asked only at the end, to the bit.
+TEST(Transform, RememberedWorldPosesFollowEveryChangeAboveAndBelow) {
+  World w;
+  auto chain = [&](const std::string& name) { return MakeChain(w, name); };
+  const auto& moves = Moves();
   const Chain kept = chain("kept");
   auto ask = [](const Chain& c) {  // everything that can be remembered
     for (GameObject* o : c) {
@@ -146,4 +157,43 @@ TEST(Random, SameSeedSameNumbersAndRangesHoldTheirEnds) {
   }
   EXPECT_TRUE(lo && hi);
   EXPECT_EQ(r.Int(0), 0);
+}
+
+// The physics step skips reading the poses of objects whose change count has not moved since their pose
+// was last read: every change that moves an object in the world must count, however far above it.
+TEST(Transform, EveryChangeThatMovesAnObjectInTheWorldCountsForIt) {
+  // Asking every object of the chain, or only the grandchild and the other top (whose ancestors then
+  // remember nothing of their own).
+  for (const std::array<bool, 4> asked : {std::array<bool, 4>{true, true, true, true}, {false, false, true, true}}) {
+    World w;
+    const Chain c = MakeChain(w, "counted");
+    struct Seen {
+      glm::vec3 position, scale;
+      glm::quat rotation;
+      uint32_t changes;
+    };
+    auto look = [&] {
+      std::array<Seen, 4> seen{};
+      for (int i = 0; i < 4; ++i) {
+        const Transform& t = c[i]->transform();
+        if (asked[i]) seen[i] = {t.position(), t.lossyScale(), t.rotation(), t.poseChanges()};
+      }
+      return seen;
+    };
+    for (size_t m = 0; m < Moves().size(); ++m) {
+      const std::array<Seen, 4> before = look();
+      Moves()[m](c);
+      const std::array<Seen, 4> after = look();
+      for (int i = 0; i < 4; ++i) {
+        if (!asked[i]) continue;
+        SCOPED_TRACE(testing::Message() << "move " << m << ", object " << i << (asked[0] ? "" : ", ancestors not asked"));
+        const bool moved = after[i].position != before[i].position || after[i].rotation != before[i].rotation ||
+                           after[i].scale != before[i].scale;
+        if (moved) EXPECT_NE(after[i].changes, before[i].changes);
+      }
+    }
+    // Reading poses is no change.
+    const std::array<Seen, 4> once = look(), twice = look();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(once[i].changes, twice[i].changes);
+  }
 }

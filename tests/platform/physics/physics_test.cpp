@@ -1,4 +1,8 @@
 // Bodies, contacts, triggers and queries of the physics world, on the real engine and Bullet.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "physics_fixture.h"
@@ -251,6 +255,34 @@ TEST_F(PhysicsTest, RaycastHitsTheGroundBelow) {
   EXPECT_FALSE(physics.Raycast({3, 10, 4}, {0, -1, 0}, 5).has_value());  // too short
   EXPECT_FALSE(physics.Raycast({3, 10, 4}, {0, 1, 0}, 100).has_value());  // away from it
   EXPECT_FALSE(physics.Raycast({3, 10, 4}, {0, 0, 0}, 100).has_value());  // no direction
+}
+
+// Scenery that stands still is not read again each step; moving it, or anything above it, or changing its
+// centre, still moves it in Bullet at the next step, however often it stood still before.
+TEST_F(PhysicsTest, SceneryFollowsEveryMoveOfItselfItsAncestorsAndItsCentre) {
+  GameObject* top = world.CreateObject("Top");
+  GameObject* middle = world.CreateObject("Middle", top);
+  GameObject* block = Box("Block", {0, 0, 0}, glm::vec3(1), 0.0f, middle);
+  auto heightAt = [&](float x) {
+    auto hit = physics.Raycast({x, 50, 0}, {0, -1, 0}, 100);
+    return hit && hit->gameObject == block ? hit->point.y : -1000.0f;
+  };
+  Steps(3);
+  EXPECT_NEAR(heightAt(0), 0.5f, 0.02f);
+  // The move, then where the top face is (x, height); a scale above moves the block (its shape keeps its size).
+  const std::vector<std::pair<std::function<void()>, glm::vec2>> moves = {
+      {[&] { block->transform().SetLocalPosition({0, 2, 0}); }, {0, 2.5f}},
+      {[&] { middle->transform().SetLocalPosition({0, 1, 0}); }, {0, 3.5f}},
+      {[&] { top->transform().SetPosition({10, 0, 0}); }, {10, 3.5f}},
+      {[&] { top->transform().SetLocalScale({1, 2, 1}); }, {10, 6.5f}},
+      {[&] { block->GetComponent<BoxCollider>()->center = {0, 1, 0}; }, {10, 8.5f}},
+      {[&] { middle->SetParent(nullptr, false); }, {0, 4.5f}},
+  };
+  for (size_t m = 0; m < moves.size(); ++m) {
+    moves[m].first();
+    Steps(3);
+    EXPECT_NEAR(heightAt(moves[m].second.x), moves[m].second.y, 0.02f) << "after move " << m;
+  }
 }
 
 TEST_F(PhysicsTest, RaycastTakesTheNearestAndHonoursLayersAndTriggers) {
