@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+static_assert(sizeof(btTransform) == 16 * sizeof(float), "a single-precision transform, compared as its bytes");
+
 namespace rb {
 
 namespace {
@@ -21,8 +23,6 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void DynamicsWorld::updateAabbs() {
-  static_assert(sizeof(BoundsInputs) == 16 * sizeof(float) + sizeof(void*) + 6 * sizeof(int),
-                "the bounds' inputs have no padding, so their bytes compare as their values");
   if (!remembering_) {
     btDiscreteDynamicsWorld::updateAabbs();
     return;
@@ -38,27 +38,22 @@ void DynamicsWorld::updateAabbs() {
       updateSingleAabb(o);
       continue;
     }
-    BoundsInputs in;
-    std::memset(&in, 0, sizeof in);
-    std::memcpy(in.transform, &o->getWorldTransform(), sizeof in.transform);
+    const btTransform& pose = o->getWorldTransform();
     const btCollisionShape* shape = o->getCollisionShape();
-    in.shape = shape;
-    in.shapeRevision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
-    const btVector3& s = shape->getLocalScaling();
-    in.scaling[0] = s.x();
-    in.scaling[1] = s.y();
-    in.scaling[2] = s.z();
-    in.margin = shape->getMargin();
-    in.threshold = gContactBreakingThreshold;
+    const int revision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
     Bounds& b = bounds_[i];
-    if (b.object != o || !SameBytes<sizeof in>(&b.inputs, &in)) {
+    if (b.object != o || b.shape != shape || b.shapeRevision != revision ||
+        !SameBytes<sizeof(float)>(&b.threshold, &gContactBreakingThreshold) || !SameBytes<sizeof b.transform>(b.transform, &pose)) {
       // As Bullet works them out for a static object: the shape's bounds, widened by the contact threshold.
-      shape->getAabb(o->getWorldTransform(), b.lo, b.hi);
+      shape->getAabb(pose, b.lo, b.hi);
       const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
       b.lo -= threshold;
       b.hi += threshold;
       b.object = o;
-      b.inputs = in;
+      std::memcpy(b.transform, &pose, sizeof b.transform);
+      b.shape = shape;
+      b.shapeRevision = revision;
+      b.threshold = gContactBreakingThreshold;
     }
     m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), b.lo, b.hi, m_dispatcher1);
   }

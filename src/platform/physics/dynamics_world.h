@@ -28,18 +28,15 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar timeStep) override;
 
  private:
-  // What a static object's bounds are worked out from, as bytes to compare (no padding).
-  struct BoundsInputs {
-    float transform[16];
-    const void* shape;
-    int shapeRevision;
-    float scaling[3];
-    float margin;
-    float threshold;
-  };
+  // A static object's bounds, and what they were worked out from: its pose, its shape (the game never
+  // changes a shape's size once it is in the world, except a body's compound, whose revision counts its
+  // changes) and Bullet's contact threshold.
   struct Bounds {
     const btCollisionObject* object = nullptr;
-    BoundsInputs inputs;
+    float transform[16];
+    const btCollisionShape* shape = nullptr;
+    int shapeRevision = 0;
+    float threshold = 0;
     btVector3 lo, hi;
   };
   struct StillKinematic {

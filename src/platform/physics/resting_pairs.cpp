@@ -15,7 +15,7 @@ namespace {
 static_assert(sizeof(btScalar) == sizeof(float) && sizeof(btTransform) == 16 * sizeof(float),
               "the inputs compare a single-precision transform as its bytes");
 static_assert(sizeof(RestingPairDispatcher::ObjectInputs) ==
-                  16 * sizeof(float) + sizeof(void*) + sizeof(int) + 10 * sizeof(float) + sizeof(int),
+                  16 * sizeof(float) + sizeof(void*) + sizeof(int) + 6 * sizeof(float) + sizeof(int),
               "the inputs have no padding, so their bytes compare as their values");
 
 constexpr size_t kPoint = sizeof(btManifoldPoint);
@@ -34,16 +34,9 @@ bool SamePoint(const unsigned char* x, const unsigned char* y, bool age) {
          SameBytes<kThirdEnd - kThird>(x + kThird, y + kThird) && (!age || SameBytes<sizeof(int)>(x + kAge, y + kAge));
 }
 
-// The same contacts, ages included.
-bool SamePoints(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t at = 0; at < a.size(); at += kPoint)
-    if (!SamePoint(a.data() + at, b.data() + at, true)) return false;
-  return true;
-}
-
-// Everything of an object that Bullet's pair tests read. The game never changes a shape's data in place
-// (a collider changed is a new shape), except a body's compound, whose revision counts its changes.
+// Everything of an object that Bullet's pair tests read. The game never changes a shape in place once it
+// is in the world (a collider changed is a new shape), except a body's compound, whose revision counts its
+// changes.
 RestingPairDispatcher::ObjectInputs Describe(const btCollisionObject& o) {
   RestingPairDispatcher::ObjectInputs in;
   std::memset(&in, 0, sizeof in);
@@ -51,11 +44,6 @@ RestingPairDispatcher::ObjectInputs Describe(const btCollisionObject& o) {
   const btCollisionShape* shape = o.getCollisionShape();
   in.shape = shape;
   in.shapeRevision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
-  const btVector3& s = shape->getLocalScaling();
-  in.scaling[0] = s.x();
-  in.scaling[1] = s.y();
-  in.scaling[2] = s.z();
-  in.margin = shape->getMargin();
   in.friction = o.getFriction();
   in.rollingFriction = o.getRollingFriction();
   in.spinningFriction = o.getSpinningFriction();
@@ -193,8 +181,24 @@ void RestingPairDispatcher::Take(btCollisionAlgorithm& algorithm, Manifolds& out
 }
 
 bool RestingPairDispatcher::Unchanged(btCollisionAlgorithm& algorithm, const Manifolds& then) {
-  Take(algorithm, before_);
-  return SameHeaders(before_, then) && SamePoints(before_.points, then.points);
+  scratch_.resize(0);
+  algorithm.getAllContactManifolds(scratch_);
+  if (getNumManifolds() != then.dispatcherManifolds || scratch_.size() != static_cast<int>(then.headers.size())) return false;
+  size_t at = 0;
+  for (int i = 0; i < scratch_.size(); ++i) {
+    const btPersistentManifold* m = scratch_[i];
+    const Manifolds::Header& h = then.headers[i];
+    const float breaking = m->getContactBreakingThreshold(), processing = m->getContactProcessingThreshold();
+    if (m != h.manifold || m->getBody0() != h.body0 || m->getBody1() != h.body1 || m->getNumContacts() != h.contacts ||
+        m->m_index1a != h.index || !SameBytes<sizeof breaking>(&breaking, &h.breaking) ||
+        !SameBytes<sizeof processing>(&processing, &h.processing))
+      return false;
+    for (int k = 0; k < h.contacts; ++k, at += kPoint)
+      if (at + kPoint > then.points.size() ||
+          !SamePoint(reinterpret_cast<const unsigned char*>(&m->getContactPoint(k)), then.points.data() + at, true))
+        return false;
+  }
+  return at == then.points.size();
 }
 
 }  // namespace rb

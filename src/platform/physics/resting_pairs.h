@@ -33,8 +33,7 @@ class RestingPairDispatcher : public btCollisionDispatcher {
     float transform[16];
     const void* shape;
     int shapeRevision;
-    float scaling[3];
-    float margin, friction, rollingFriction, spinningFriction, restitution, contactDamping, contactStiffness;
+    float friction, rollingFriction, spinningFriction, restitution, contactDamping, contactStiffness;
     int flags;
   };
   // A pair's manifolds: each one's header and its contacts' bytes.
