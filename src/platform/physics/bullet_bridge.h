@@ -60,8 +60,8 @@ struct ColliderRuntime {
   int slot = -1;  // index in PhysicsWorldState::colliders
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1, 0, 0, 0};
-  // The transform's change count and the centre when the pose was last found to be the last one: while
-  // both stay, it still is (poses.h).
+  // When the pose was last read (and given to Bullet if it had moved): while the transform's change count
+  // and the centre stay as they were then, the pose does too (poses.h).
   PoseSeen seen;
   bool dirty = true;
 };
