@@ -23,10 +23,6 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void DynamicsWorld::updateAabbs() {
-  if (!remembering_) {
-    btDiscreteDynamicsWorld::updateAabbs();
-    return;
-  }
   const int n = m_collisionObjects.size();
   if (static_cast<int>(bounds_.size()) < n) bounds_.resize(n);
   for (int i = 0; i < n; ++i) {
@@ -60,7 +56,7 @@ void DynamicsWorld::updateAabbs() {
 }
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
-  if (!remembering_ || timeStep == btScalar(0)) {
+  if (timeStep == btScalar(0)) {
     btDiscreteDynamicsWorld::saveKinematicState(timeStep);
     return;
   }

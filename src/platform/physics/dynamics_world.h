@@ -21,9 +21,6 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void updateAabbs() override;
 
-  // Off: every object's work is done as Bullet's own world does it (kept for comparing the two).
-  void SetRemembering(bool on) { remembering_ = on; }
-
  protected:
   void saveKinematicState(btScalar timeStep) override;
 
@@ -48,7 +45,6 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   std::vector<Bounds> bounds_;             // by the object's place in the world's list
   std::vector<StillKinematic> kinematic_;  // the same
-  bool remembering_ = true;
 };
 
 }  // namespace rb

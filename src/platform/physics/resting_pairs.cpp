@@ -113,7 +113,7 @@ void RestingPairDispatcher::freeCollisionAlgorithm(void* ptr) {
 void RestingPairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                          const btDispatcherInfo& info) {
   auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
-  if (!self.skipResting_ || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || ContactHooksSet()) {
+  if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || ContactHooksSet()) {
     self.records_.clear();
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;

@@ -23,8 +23,6 @@ class RestingPairDispatcher : public btCollisionDispatcher {
 
   void freeCollisionAlgorithm(void* ptr) override;
 
-  // Off: every pair is tested as Bullet's own dispatcher tests it (kept for comparing the two).
-  void SetSkipResting(bool on) { skipResting_ = on; }
   // Pair tests skipped since the start (for tests of this dispatcher).
   std::int64_t skipped() const { return skipped_; }
 
@@ -68,7 +66,6 @@ class RestingPairDispatcher : public btCollisionDispatcher {
   std::unordered_map<const void*, Record> records_;  // by the pair's collision algorithm
   btManifoldArray scratch_;
   Manifolds before_;
-  bool skipResting_ = true;
   std::int64_t skipped_ = 0;
 };
 
