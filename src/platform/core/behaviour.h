@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/frame_phase.h"
 #include "platform/core/game_object.h"
@@ -24,6 +25,10 @@ struct Collision;
 class Time;
 class Random;
 struct TypeInfo;
+
+// The bits of a behaviour class's set of stay calls it overrides (StaysOf).
+constexpr uint8_t kHearsCollisionStay = 1;
+constexpr uint8_t kHearsTriggerStay = 2;
 
 class Behaviour : public Object {
  public:
@@ -47,6 +52,10 @@ class Behaviour : public Object {
   bool awake() const { return awoken_; }
   bool started() const { return started_; }
   bool destroyed() const { return destroyed_; }
+  // Whether the class overrides OnCollisionStay / OnTriggerStay: the physics package makes those calls, one
+  // for every touching pair at every step, only to behaviours that hear them.
+  bool hearsCollisionStay() const { return stays_ & kHearsCollisionStay; }
+  bool hearsTriggerStay() const { return stays_ & kHearsTriggerStay; }
 
   template <class T> T* GetComponent() const { return gameObject_->GetComponent<T>(); }
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -101,6 +110,8 @@ class Behaviour : public Object {
   bool destroyed_ = false;
   bool queuedForStart_ = false;
   uint8_t phases_ = 0;  // PhaseBit of each of Update, LateUpdate, FixedUpdate that the class overrides
+  // Which of the stay calls the class overrides (StaysOf); a behaviour made some other way hears both.
+  uint8_t stays_ = kHearsCollisionStay | kHearsTriggerStay;
   int32_t slot_[kFramePhaseCount] = {-1, -1, -1};  // place in its per-frame group, -1 when not in it
   int32_t group_[kFramePhaseCount] = {0, 0, 0};
 };
@@ -111,6 +122,24 @@ namespace detail {
 template <class T, class M>
 constexpr bool Overrides(M) { return !std::is_same_v<M, void (Behaviour::*)()>; }
 }  // namespace detail
+
+// Which stay calls a behaviour class overrides (Behaviour::stays_, TypeInfo::stays). An override the
+// engine cannot see, being private, counts as one.
+template <class T>
+constexpr uint8_t StaysOf() {
+  uint8_t s = 0;
+  if constexpr (requires { &T::OnCollisionStay; }) {
+    if (!std::is_same_v<decltype(&T::OnCollisionStay), void (Behaviour::*)(const Collision&)>) s |= kHearsCollisionStay;
+  } else {
+    s |= kHearsCollisionStay;
+  }
+  if constexpr (requires { &T::OnTriggerStay; }) {
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>) s |= kHearsTriggerStay;
+  } else {
+    s |= kHearsTriggerStay;
+  }
+  return s;
+}
 
 template <class T>
 constexpr uint8_t PhasesOf() {

@@ -189,6 +189,7 @@ class ContentBuilder : public LoadContext {
         throw ContentError(src.Path() + ": " + std::string(b->typeName()) + " cannot be copied into an instance");
       std::unique_ptr<Behaviour> copy = type->clone(*b);
       copy->phases_ = type->phases;
+      copy->stays_ = type->stays;
       copy->type_ = type;
       copy->gameObject_ = o.get();
       table.map[b.get()] = copy.get();

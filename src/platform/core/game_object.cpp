@@ -112,6 +112,7 @@ Behaviour* GameObject::AddComponent(const TypeInfo& type) {
   std::unique_ptr<Object> o = type.create();
   std::unique_ptr<Behaviour> b(static_cast<Behaviour*>(o.release()));
   b->phases_ = type.phases;
+  b->stays_ = type.stays;
   return Attach(std::move(b), &type);
 }
 

@@ -13,6 +13,7 @@ template <class T>
 T* GameObject::AddComponent() {
   auto b = std::make_unique<T>();
   b->phases_ = PhasesOf<T>();
+  b->stays_ = StaysOf<T>();
   return static_cast<T*>(Attach(std::move(b), FindTypeInfo(typeid(T))));
 }
 

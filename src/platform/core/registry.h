@@ -134,6 +134,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   TypeKind kind = TypeKind::Behaviour;
   uint8_t phases = 0;
+  uint8_t stays = kHearsCollisionStay | kHearsTriggerStay;  // StaysOf, for behaviours
   BatchCall batch[kFramePhaseCount] = {nullptr, nullptr, nullptr};  // by PhaseIndex
   std::function<std::unique_ptr<Object>()> create;                   // empty for abstract classes
   std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;  // empty when not copyable
@@ -209,6 +210,7 @@ bool RegisterType(const char* name, E&&... elements) {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
     info->kind = TypeKind::Behaviour;
     info->phases = PhasesOf<T>();
+    info->stays = StaysOf<T>();
     if constexpr (!std::is_abstract_v<T>) {
       info->batch[PhaseIndex(FramePhase::Update)] = BatchFor<T, FramePhase::Update>();
       info->batch[PhaseIndex(FramePhase::LateUpdate)] = BatchFor<T, FramePhase::LateUpdate>();

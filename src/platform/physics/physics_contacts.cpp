@@ -51,11 +51,18 @@ class Receivers {
 void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA, Phase phase) {
   Receivers held;
   std::vector<Ref<Behaviour>>& receivers = held.list;
+  // A stay goes only to behaviours whose class has something to do with it (the others' calls do nothing).
+  auto hears = [&](const Behaviour& b) {
+    return phase != Phase::Stay || (pc.trigger ? b.hearsTriggerStay() : b.hearsCollisionStay());
+  };
   GameObject* own = self.gameObject();
-  for (auto& b : own->behaviours()) receivers.emplace_back(b.get());
+  for (auto& b : own->behaviours())
+    if (hears(*b)) receivers.emplace_back(b.get());
   RigidBody* body = self.attachedRigidbody();
   if (body && body->gameObject() != own)
-    for (auto& b : body->gameObject()->behaviours()) receivers.emplace_back(b.get());
+    for (auto& b : body->gameObject()->behaviours())
+      if (hears(*b)) receivers.emplace_back(b.get());
+  if (receivers.empty()) return;
 
   Collision col;
   if (!pc.trigger) {

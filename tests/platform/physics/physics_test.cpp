@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics_fixture.h"
+#include "platform/core/registry.h"
 #include "support/error_lines.h"
 
 using namespace rb;
@@ -140,6 +141,56 @@ TEST_F(PhysicsTest, CollisionStayIsReportedEachStepWhileTouching) {
   EXPECT_EQ(log->Count("CollisionEnter:Ground"), 1);
   EXPECT_GE(log->Count("CollisionStay:Ground"), 8);
   EXPECT_EQ(log->Count("CollisionExit:Ground"), 0);
+}
+
+namespace {
+// Listeners of one kind of stay, or of none; a subclass of a listener hears what its base hears.
+class CollisionStays : public Behaviour {
+ public:
+  int stays = 0;
+  void OnCollisionStay(const Collision&) override { ++stays; }
+};
+class LaterCollisionStays : public CollisionStays {};
+class TriggerStays : public Behaviour {
+ public:
+  int stays = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+};
+class NoStays : public Behaviour {
+ public:
+  void OnCollisionEnter(const Collision&) override {}
+};
+}  // namespace
+
+// Stays are made only for behaviours whose class hears them; every one that does still hears each.
+TEST_F(PhysicsTest, StaysReachEveryBehaviourWhoseClassHearsThem) {
+  Ground();
+  GameObject* box = Box("Crate", {0, 0.5f, 0});
+  auto* collisions = box->AddComponent<CollisionStays>();
+  auto* later = box->AddComponent<LaterCollisionStays>();
+  auto* triggers = box->AddComponent<TriggerStays>();
+  auto* none = box->AddComponent<NoStays>();
+  Trigger("Zone", {0, 0.5f, 0}, {4, 4, 4});
+  Steps(10);
+  struct Case {
+    const Behaviour* b;
+    bool collision, trigger;
+  };
+  for (const Case& c : {Case{collisions, true, false}, Case{later, true, false}, Case{triggers, false, true},
+                        Case{none, false, false}}) {
+    EXPECT_EQ(c.b->hearsCollisionStay(), c.collision) << c.b->typeName();
+    EXPECT_EQ(c.b->hearsTriggerStay(), c.trigger) << c.b->typeName();
+  }
+  EXPECT_GE(collisions->stays, 8);
+  EXPECT_EQ(later->stays, collisions->stays);
+  EXPECT_GE(triggers->stays, 8);
+  // A registered class, made from its registration as content makes it (a collider), hears neither.
+  const TypeInfo* sphere = FindTypeInfo(typeid(SphereCollider));
+  ASSERT_NE(sphere, nullptr);
+  Behaviour* made = world.CreateObject("Ball")->AddComponent(*sphere);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->hearsCollisionStay());
+  EXPECT_FALSE(made->hearsTriggerStay());
 }
 
 TEST_F(PhysicsTest, ColliderOnAChildIsPartOfTheBodyAndBothObjectsHearItsContacts) {
