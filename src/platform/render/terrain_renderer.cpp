@@ -78,6 +78,9 @@ void TerrainRenderer::Build() {
                                                gameObject());
       auto* mr = chunk->AddComponent<MeshRenderer>();
       mr->SetMesh(BuildChunk(*terrain, c, r, cells, step));
+      // The low quality's ground: every other point of the grid, a quarter of the triangles. Chunks share
+      // their edge points at either step, so the coarse ground has no cracks either.
+      mr->coarseMesh = BuildChunk(*terrain, c, r, cells, std::max(step, 1) * 2);
       mr->material.color = color;
       mr->material.texture = texture;
       mr->material.tiling = tiling;

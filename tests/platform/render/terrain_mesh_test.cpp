@@ -1,12 +1,15 @@
 // The drawn ground and roads: the terrain's chunks lie exactly on its grid and together cover it once, and
-// a road's ribbon faces up, follows the ground and stays within its width.
+// a road's ribbon faces up, follows the ground and stays within its width; the low quality's coarser
+// chunks keep the same edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/world.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain_renderer.h"
 #include "platform/render/terrain_road.h"
 #include "platform/terrain/terrain_data.h"
@@ -83,4 +86,34 @@ TEST(TerrainMesh, ARoadFollowsTheGroundWithinItsWidth) {
   }
   EXPECT_GT(painted, 20);
   EXPECT_LT(cleared->triangleCount(), m->triangleCount());
+}
+
+TEST(TerrainMesh, EachChunkCarriesACoarserStandInOnTheSameEdges) {
+  RunOptions o;
+  o.headless = false;
+  World world(o);
+  GameObject* ground = world.CreateObject("ground");
+  ground->SetActive(false);  // the chunks are made when it is first shown
+  auto* tr = ground->AddComponent<TerrainRenderer>();
+  tr->terrain = Bumps();
+  tr->chunkCells = 16;
+  ground->SetActive(true);
+  ASSERT_GT(tr->chunkCount(), 0);
+  for (const MeshRenderer* r : ground->GetComponentsInChildren<MeshRenderer>()) {
+    ASSERT_NE(r->coarseMesh, nullptr);
+    const Mesh &fine = *r->mesh(), &coarse = *r->coarseMesh;
+    ASSERT_TRUE(coarse.Valid());
+    // About a quarter of the triangles, every point one of the fine mesh's, and the same outline seen from
+    // above: the chunks still meet without cracks.
+    EXPECT_LE(coarse.indices.size() * 3, fine.indices.size());
+    for (const glm::vec3& p : coarse.positions) {
+      bool found = false;
+      for (const glm::vec3& q : fine.positions) found = found || glm::length(p - q) < 1e-5f;
+      EXPECT_TRUE(found) << p.x << "," << p.z;
+    }
+    for (int axis : {0, 2}) {
+      EXPECT_FLOAT_EQ(coarse.boundsMin()[axis], fine.boundsMin()[axis]);
+      EXPECT_FLOAT_EQ(coarse.boundsMax()[axis], fine.boundsMax()[axis]);
+    }
+  }
 }
