@@ -109,7 +109,8 @@ TEST(TerrainMesh, EachChunkCarriesACoarserStandInThatNeverRisesAboveTheGroundNor
     ASSERT_TRUE(coarse.Valid());
     EXPECT_LE(coarse.indices.size() * 3, fine.indices.size());  // about a quarter of the triangles
     for (const glm::vec3& p : coarse.positions) {
-      const auto key = std::make_pair(static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.z * 100)));
+      const auto key =
+          std::make_pair(static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.z * 100)));
       auto [it, added] = shared.emplace(key, p.y);
       if (!added) EXPECT_FLOAT_EQ(it->second, p.y) << "a crack at " << p.x << "," << p.z;
     }
