@@ -94,8 +94,18 @@ struct PendingExit {
   PairContact last;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written through when
+// they are made (about 4 MB); a level keeps a few hundred pairs touching. Past the pools Bullet takes
+// memory from the heap for each new one, so a pile-up only costs an allocation per extra pair.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 struct PhysicsWorldState {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{CollisionPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -42,6 +42,10 @@ struct RcPtr {
   explicit RcPtr(T* x) : p(x) {}
   ~RcPtr() { Free(p); }
   RcPtr(const RcPtr&) = delete;
+  void reset() {
+    Free(p);
+    p = nullptr;
+  }
   T* operator->() const { return p; }
   T& operator*() const { return *p; }
 };
@@ -327,6 +331,11 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
   RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return fail("could not build the compact height field");
+  // Each stage below reads only the one before it: the spans, the scenery copy and, later, the contours
+  // are let go as soon as they are read, so a large level's build holds a stage or two at a time.
+  solid.reset();
+  std::vector<float>().swap(v);
+  std::vector<unsigned char>().swap(areas);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
@@ -335,6 +344,7 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
     return fail("could not build contours");
   RcPtr<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
   if (!rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("could not build polygons");
+  contours.reset();
   RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
   if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("could not build the detail mesh");
