@@ -92,8 +92,10 @@ void World::Frame(double realDelta) {
   if (!options_.headless) CallSystems(&WorldSystem::Render);
   routines_.ResumeEndOfFrame();
   ProcessDestroyQueue();
+  sceneSwitchPoint_ = true;
   AdvanceLoads();
   if (!pendingScene_.empty()) SwitchScene();
+  sceneSwitchPoint_ = false;
   graveyardObjects_.clear();
   graveyardBehaviours_.clear();
   graveyardScenes_.clear();
@@ -407,6 +409,13 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
   std::vector<std::unique_ptr<GameObject>> roots = std::move(scene->roots_);
   scene->roots_.clear();
   graveyardScenes_.push_back(std::move(active_));
+  if (sceneSwitchPoint_) {
+    // At the end of a frame no behaviour is running, so the old scene's objects, destroyed above, are
+    // freed before the new scene wakes instead of after: the two levels are never held at once.
+    graveyardObjects_.clear();
+    graveyardBehaviours_.clear();
+    graveyardScenes_.clear();
+  }
   active_ = std::move(scene);
   std::vector<GameObject*> added;
   for (auto& r : roots) {

@@ -200,7 +200,7 @@ bool NavMesh::Build() {
     }
     tris = std::move(inside);
   }
-  return BuildFrom(verts, tris, solids);
+  return BuildFrom(std::move(verts), std::move(tris), solids);
 }
 
 bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
@@ -208,7 +208,7 @@ bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const s
   return BuildFrom(vertices, triangles, {});
 }
 
-bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+bool NavMesh::BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triangles,
                         const std::vector<const btCollisionObject*>& solids) {
   const auto started = std::chrono::steady_clock::now();
   auto ms = [&] {
@@ -324,6 +324,11 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
           return fail("out of memory for the height field");
       }
   }
+  // The scenery is in the height field now: its copies go before the larger stages are made.
+  std::vector<glm::vec3>().swap(vertices);
+  std::vector<int>().swap(triangles);
+  std::vector<float>().swap(v);
+  std::vector<unsigned char>().swap(areas);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -331,11 +336,9 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
   RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return fail("could not build the compact height field");
-  // Each stage below reads only the one before it: the spans, the scenery copy and, later, the contours
-  // are let go as soon as they are read, so a large level's build holds a stage or two at a time.
+  // Each stage below reads only the one before it: the spans and, later, the contours are let go as soon
+  // as they are read, so a large level's build holds a stage or two at a time.
   solid.reset();
-  std::vector<float>().swap(v);
-  std::vector<unsigned char>().swap(areas);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
