@@ -447,6 +447,7 @@ void World::AdvanceLoads() {
         load->stage_ = 1;
       } else if (load->stage_ == 1) {
         auto roots = content_.BuildScene(load->name_, *load->json_);
+        load->json_.reset();  // built: the file's text is not read again
         load->prepared_ = std::make_unique<Scene>(*this, load->name_);
         for (auto& r : roots) load->prepared_->roots_.push_back(std::move(r));
         load->progress_ = 0.9f;

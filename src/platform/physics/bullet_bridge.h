@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,9 @@ struct ColliderRuntime {
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
+  // For a shape that keeps no triangles of its own (a terrain): makes them, in its own axes, when the
+  // navigation mesh reads them, rather than keeping a copy for the level's life.
+  std::function<void(std::vector<btScalar>& vertices, std::vector<int>& indices)> navigationTriangles;
   Ref<RigidBody> body;   // the body whose compound shape holds it (solid colliders on a body)
   Ref<RigidBody> follows;  // the body a trigger moves with
   int group = 0;

@@ -53,13 +53,12 @@ struct RcPtr {
 // Solid scenery (boxes, spheres, capsules) fills the cells it covers from its bottom to its top: a block
 // standing on the ground leaves no hollow floor inside it. Triangle meshes (terrain, roads) count by
 // their surface.
-void AppendMesh(const Collider& c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
-  const ColliderRuntime& rt = c.runtime();
-  const btTransform& w = rt.object->getWorldTransform();
+void AppendMesh(const btTransform& w, const std::vector<btScalar>& meshVertices, const std::vector<int>& meshIndices,
+                std::vector<glm::vec3>& verts, std::vector<int>& tris) {
   int base = static_cast<int>(verts.size());
-  for (size_t i = 0; i + 2 < rt.meshVertices.size(); i += 3)
-    verts.push_back(ToGlm(w * btVector3(rt.meshVertices[i], rt.meshVertices[i + 1], rt.meshVertices[i + 2])));
-  for (int i : rt.meshIndices) tris.push_back(base + i);
+  for (size_t i = 0; i + 2 < meshVertices.size(); i += 3)
+    verts.push_back(ToGlm(w * btVector3(meshVertices[i], meshVertices[i + 1], meshVertices[i + 2])));
+  for (int i : meshIndices) tris.push_back(base + i);
 }
 
 // Where a vertical line through (x, z) enters and leaves a solid, and the slope where it enters.
@@ -186,8 +185,16 @@ bool NavMesh::Build() {
       rt.object->getCollisionShape()->getAabb(rt.object->getWorldTransform(), lo, hi);
       if (!bounds_->Overlaps(ToGlm(lo), ToGlm(hi))) continue;
     }
-    if (!rt.meshIndices.empty()) AppendMesh(*c, verts, tris);
-    else if (rt.shape->isConvex()) solids.push_back(rt.object.get());
+    if (!rt.meshIndices.empty()) {
+      AppendMesh(rt.object->getWorldTransform(), rt.meshVertices, rt.meshIndices, verts, tris);
+    } else if (rt.navigationTriangles) {
+      std::vector<btScalar> meshVertices;
+      std::vector<int> meshIndices;
+      rt.navigationTriangles(meshVertices, meshIndices);
+      AppendMesh(rt.object->getWorldTransform(), meshVertices, meshIndices, verts, tris);
+    } else if (rt.shape->isConvex()) {
+      solids.push_back(rt.object.get());
+    }
   }
   if (bounds_) {
     // Only the triangles that reach into the bounds are read.
