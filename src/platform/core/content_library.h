@@ -1,7 +1,8 @@
 #pragma once
 // Reads content/: scenes ("scenes/NAME.json"), templates and assets (by content path, or assets by name
-// from "assets/NAME.json"). Files are read once and kept. Every error is a ContentError naming the file,
-// the object path and the field.
+// from "assets/NAME.json"). A file is read when first needed and kept until the library is told to let it
+// go (the start's check of every file keeps none). Every error is a ContentError naming the file, the
+// object path and the field.
 #include <map>
 #include <memory>
 #include <set>
