@@ -308,6 +308,7 @@ std::shared_ptr<const Template> ContentLibrary::LoadTemplate(const std::string& 
   if (auto it = templates_.find(contentPath); it != templates_.end()) return it->second;
   if (std::find(loading_.begin(), loading_.end(), contentPath) != loading_.end())
     throw ContentError(FullPath(contentPath) + ": refers to itself through its templates");
+  checked_.erase(contentPath);  // until this reading succeeds
   loading_.push_back(contentPath);
   struct Pop { std::vector<std::string>& v; ~Pop() { v.pop_back(); } } pop{loading_};
   json j = ReadJson(contentPath);
@@ -377,6 +378,7 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
   // placed inside others (the pieces levels and vehicles are made of), which are kept so they are read
   // once. A file's errors do not depend on what was read before it: only templates read without an error
   // are kept, and a reference cycle is found from whichever file it is entered by.
+  checked_.clear();  // every file is checked afresh
   validating_ = true;
   struct EndValidating {
     bool& flag;

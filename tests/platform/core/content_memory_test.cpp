@@ -99,6 +99,22 @@ TEST(ContentMemory, TheCheckOfEveryFileReportsErrorsInFileOrder) {
   EXPECT_EQ(w.content().ValidateAll(), errors);
 }
 
+TEST(ContentMemory, ATemplateBrokenSinceTheLastCheckIsReportedForItselfAndForTheFilesNamingIt) {
+  ContentDir content("rechecked");
+  content.Write("templates/crate.json", R"({"name": "Crate"})");
+  content.Write("scenes/Yard.json", kSpawner);
+  World w(content.Options());
+  ASSERT_EQ(w.content().ValidateAll(), std::vector<std::string>{});
+  content.Write("templates/crate.json", R"({"name": "Crate", "behaviours": [{"type": "NoSuchType"}]})");
+  std::vector<std::string> errors = w.content().ValidateAll();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("Yard.json"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("Probe.spawn: template 'templates/crate.json' cannot be used"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("crate.json"), std::string::npos) << errors[1];
+  EXPECT_THROW(w.LoadSceneNow("Yard"), ContentError);
+}
+
 TEST(ContentMemory, ASceneSwitchFreesTheOldSceneBeforeTheNewOneWakes) {
   ContentDir content("switch");
   const std::string scene = R"({"objects": [{"name": "Thing", "behaviours": [{"type": "Lifespan"}]}]})";
