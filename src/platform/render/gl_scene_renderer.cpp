@@ -66,6 +66,21 @@ void PointInstances(size_t firstInstance) {
                           reinterpret_cast<void*>(base + attrs[i].offset * sizeof(float)));
 }
 
+constexpr float kPi = 3.14159265f;
+constexpr float kNoFog = 1e30f;
+
+// The distance beyond which the fog leaves nothing of a surface's own colour (less than a step of an
+// 8-bit channel for the exponential kinds); kNoFog without fog.
+float FullyFoggedDistance(int fogMode, const glm::vec3& params) {
+  const float ln256 = 5.545f;
+  switch (fogMode) {
+    case 1: return std::max(params.y, params.x);
+    case 2: return params.z > 0 ? ln256 / params.z : kNoFog;
+    case 3: return params.z > 0 ? std::sqrt(ln256) / params.z : kNoFog;
+    default: return kNoFog;
+  }
+}
+
 float MaxScale(const glm::mat4& m) {
   return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
@@ -282,7 +297,7 @@ void SceneRenderer::EnsureSceneTarget(int w, int h) {
 
 // ---------------------------------------------------------------- the frame
 
-void SceneRenderer::Collect(World& world) {
+void SceneRenderer::Collect(World& world, bool coarse) {
   items_.clear();
   effects_.clear();
   world.ForEachObject(
@@ -290,7 +305,7 @@ void SceneRenderer::Collect(World& world) {
         for (const auto& b : o.behaviours()) {
           if (!b->isActiveAndEnabled() || b->destroyed()) continue;
           if (auto* r = dynamic_cast<MeshRenderer*>(b.get())) {
-            std::shared_ptr<const Mesh> mesh = r->mesh();
+            std::shared_ptr<const Mesh> mesh = coarse && r->coarseMesh ? r->coarseMesh : r->mesh();
             if (!mesh || mesh->indices.empty()) continue;
             GpuMesh* gpu = Upload(mesh);
             if (!gpu->valid) continue;
@@ -445,7 +460,7 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
 }
 
 void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows, int shadowTaps,
-                               bool simple, RenderStats& stats) {
+                               bool simple, float minPixelRadius, RenderStats& stats) {
   const PixelRect pr = cam.PixelRectIn(tw, th);
   if (pr.empty()) return;
   ++stats.cameras;
@@ -457,34 +472,46 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   const glm::vec3 camPos = cam.transform().position();
   const glm::vec3 bg(cam.backgroundColor);
 
+  // The sky. The low quality draws it after the opaque parts, tested against their depth, so it shades
+  // only the pixels they leave open (the same picture: nothing opaque blends with what is behind it).
+  const auto drawSky = [&](bool behindOpaque) {
+    if (behindOpaque) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);  // the sky lies on the far plane, where the cleared depth is
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    Program& sky = simple ? skySimple_ : sky_;
+    sky.Use();
+    sky.Set("uInverseViewProj", glm::inverse(viewProj));
+    const glm::vec3 horizon = light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f);
+    sky.Set("uZenith", light.hasSky ? light.zenith : bg);
+    sky.Set("uHorizon", light.hasSky ? light.horizon : horizon);
+    sky.Set("uBelow", light.hasSky ? light.below : horizon * 0.75f);
+    sky.Set("uSkyParams", light.skyParams);
+    sky.Set("uGrade", light.grade);
+    sky.Set("uLift", light.lift);
+    sky.Set("uGain", light.gain);
+    if (!simple) {
+      sky.Set("uCloudColor", light.cloudColor);
+      sky.Set("uToLight", light.toLight);
+      sky.Set("uLightColor", light.color);
+    }
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+  };
+  const bool skyLast = simple && cam.clearFlags == CameraClearFlags::Skybox;
+
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
-    case CameraClearFlags::Skybox: {
+    case CameraClearFlags::Skybox:
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDepthMask(GL_FALSE);
-      Program& sky = simple ? skySimple_ : sky_;
-      sky.Use();
-      sky.Set("uInverseViewProj", glm::inverse(viewProj));
-      const glm::vec3 horizon = light.fogMode ? light.fogColor : glm::mix(bg, glm::vec3(1.0f), 0.5f);
-      sky.Set("uZenith", light.hasSky ? light.zenith : bg);
-      sky.Set("uHorizon", light.hasSky ? light.horizon : horizon);
-      sky.Set("uBelow", light.hasSky ? light.below : horizon * 0.75f);
-      sky.Set("uSkyParams", light.skyParams);
-      sky.Set("uGrade", light.grade);
-      sky.Set("uLift", light.lift);
-      sky.Set("uGain", light.gain);
-      if (!simple) {
-        sky.Set("uCloudColor", light.cloudColor);
-        sky.Set("uToLight", light.toLight);
-        sky.Set("uLightColor", light.color);
-      }
-      glBindVertexArray(skyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.drawCalls;
-      glDepthMask(GL_TRUE);
+      if (!skyLast) drawSky(false);
       break;
-    }
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -494,10 +521,18 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   }
 
   Frustum frustum(viewProj);
+  // Pixels per metre at one metre in front of the camera, and how far the fog hides everything.
+  const float pixelsPerMetre =
+      static_cast<float>(pr.height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * kPi / 180);
+  const float fogged = minPixelRadius > 0 ? FullyFoggedDistance(light.fogMode, light.fogParams) : kNoFog;
   std::vector<const Item*> opaque, transparent;
   opaque.reserve(items_.size());
   for (const Item& it : items_) {
     if (!cam.DrawsLayer(it.layer) || !frustum.Sees(it.centre, it.radius)) continue;
+    if (minPixelRadius > 0) {
+      const float d = glm::length(it.centre - camPos);
+      if (d - it.radius > fogged || it.radius * pixelsPerMetre < minPixelRadius * d) continue;
+    }
     (it.transparent ? transparent : opaque).push_back(&it);
   }
   glEnable(GL_DEPTH_TEST);
@@ -529,6 +564,12 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
   DrawInstanced(opaque, true, false, stats);
+  if (skyLast) {
+    glDisable(GL_CULL_FACE);
+    drawSky(true);
+    glEnable(GL_CULL_FACE);
+    (simple ? meshSimple_ : mesh_).Use();
+  }
 
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
@@ -568,7 +609,7 @@ RenderStats SceneRenderer::Render(World& world, int width, int height, const Qua
   stats.height = height;
   if (!ready_ || width <= 0 || height <= 0) return stats;
   ++frame_;
-  Collect(world);
+  Collect(world, q.coarseMeshes);
   const Lighting light = LightingOf(world);
   const std::vector<Camera*> cameras = Camera::DrawOrder(world);
 
@@ -601,7 +642,8 @@ RenderStats SceneRenderer::Render(World& world, int width, int height, const Qua
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const int taps = q.shadowMapSize >= 2048 ? 2 : 1;
-  for (Camera* c : cameras) DrawCamera(*c, tw, th, light, shadows, taps, q.simpleShading, stats);
+  for (Camera* c : cameras)
+    DrawCamera(*c, tw, th, light, shadows, taps, q.simpleShading, q.minPixelRadius, stats);
 
   if (scaled) {
     glDisable(GL_SCISSOR_TEST);

@@ -77,11 +77,11 @@ class SceneRenderer {
 
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   Texture* TextureFor(World& world, const std::string& path);
-  void Collect(World& world);
+  void Collect(World& world, bool coarse);
   Lighting LightingOf(World& world) const;
   bool ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q, RenderStats& stats);
   void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows, int shadowTaps,
-                  bool simple, RenderStats& stats);
+                  bool simple, float minPixelRadius, RenderStats& stats);
   // Draws items with one instanced call per run of the same mesh, texture and winding; `batch` sorts them
   // into runs first (opaque parts and the shadow map), otherwise their order is kept (transparent ones).
   void DrawInstanced(std::vector<const Item*>& items, bool batch, bool shadowPass, RenderStats& stats);

@@ -46,6 +46,9 @@ class MeshRenderer : public Behaviour {
   bool castShadows = true;
   // 0..1 towards plain white, drawn unlit; set by code for a moment (the hit flash), never by content.
   float flash = 0;
+  // A cheaper stand-in with the same outline (fewer triangles), drawn instead at the quality levels that
+  // ask for coarse meshes; set by code (the ground's chunks), nullptr draws mesh() at every level.
+  std::shared_ptr<const Mesh> coarseMesh;
 
   // What is drawn: the mesh set with SetMesh or made unique, else the shared primitive of the fields above.
   std::shared_ptr<const Mesh> mesh() const;

@@ -2,7 +2,9 @@
 // Graphics quality levels: 0 low, 1 medium, 2 high, and anything above 2 (vehicle selection asks for 6)
 // the highest. A level sets the render scale (the scene is drawn at that share of the window's size and
 // stretched to fit), whether the sun casts shadows and how sharp they are, the share of particles that
-// effects emit, and whether the light is worked out per pixel or, cheaper, per vertex. The level belongs to the world of the run; it starts at 2.
+// effects emit, whether the light is worked out per pixel or, cheaper, per vertex, and at the low level a
+// coarser ground and no parts too small or too deep in the fog to see. The level belongs to the world of
+// the run; it starts at 2.
 #include <string>
 
 #include "platform/core/system.h"
@@ -17,6 +19,12 @@ struct QualityLevelSettings {
   float shadowDistance = 60;   // metres in front of the camera that receive shadows
   float particleScale = 1.0f;  // share of each effect's particles that are emitted
   bool simpleShading = false;  // light worked out per vertex, without highlights (the low level)
+  // Meshes that have a coarser stand-in (the ground's chunks) draw that instead.
+  bool coarseMeshes = false;
+  // Parts that would cover less than this many pixels from their centre to their edge in the picture are
+  // left out (0 draws everything in view), as are those wholly beyond the fog's end: far-off triangles of a
+  // pixel or less cost the software rasteriser as much as near ones and show nothing readable.
+  float minPixelRadius = 0;
 };
 
 // The settings of a level: below 0 counts as 0, above 2 as the highest.

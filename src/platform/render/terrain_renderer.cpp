@@ -24,7 +24,55 @@ glm::vec3 PointNormal(const TerrainData& t, int c, int r, int step) {
   const float sz = (t.HeightAtPoint(c, r1) - t.HeightAtPoint(c, r0)) / std::max(dz, 1e-6f);
   return glm::normalize(glm::vec3(-sx, 1.0f, -sz));
 }
+
+// How far the coarse grid (every `s`-th point) lies above the full grid at worst within the coarse cell
+// whose lowest corner is (c0, r0), with the chunks' diagonal: 0 where it lies nowhere above.
+float CellExcess(const TerrainData& t, int c0, int r0, int s) {
+  const float h00 = t.HeightAtPoint(c0, r0), h10 = t.HeightAtPoint(c0 + s, r0);
+  const float h01 = t.HeightAtPoint(c0, r0 + s), h11 = t.HeightAtPoint(c0 + s, r0 + s);
+  float worst = 0;
+  for (int j = 0; j <= s; ++j)
+    for (int i = 0; i <= s; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(s), v = static_cast<float>(j) / static_cast<float>(s);
+      const float coarse = u + v <= 1 ? h00 + u * (h10 - h00) + v * (h01 - h00)
+                                      : h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11);
+      worst = std::max(worst, coarse - t.HeightAtPoint(c0 + i, r0 + j));
+    }
+  return worst;
+}
+
+// How far the coarse grid's point (c, r) is lowered: by the worst excess of the coarse cells around it,
+// so the coarse ground never rises above the full one (a road cut into a slope would vanish under it).
+// It depends only on the grid, so the chunks on either side of an edge lower their shared points alike.
+float CoarseSink(const TerrainData& t, int c, int r, int s) {
+  float sink = 0;
+  for (int dc : {-s, 0})
+    for (int dr : {-s, 0}) {
+      const int c0 = c + dc, r0 = r + dr;
+      if (c0 < 0 || r0 < 0 || c0 + s > t.columns() - 1 || r0 + s > t.rows() - 1) continue;
+      sink = std::max(sink, CellExcess(t, c0, r0, s));
+    }
+  return sink;
+}
 }  // namespace
+
+std::shared_ptr<Mesh> TerrainRenderer::BuildCoarseChunk(const TerrainData& t, int column, int row, int cells,
+                                                        int step) {
+  step = std::max(step, 1);
+  // Only where every chunk and the grid itself divide into whole coarse cells: then the coarse points
+  // form one even grid over the whole ground and the chunks meet on it.
+  if (cells % step != 0 || (t.columns() - 1) % step != 0 || (t.rows() - 1) % step != 0) return nullptr;
+  auto m = BuildChunk(t, column, row, cells, step);
+  if (step == 1) return m;
+  const int w = static_cast<int>(std::min(column + cells, t.columns() - 1) - column) / step + 1;
+  for (size_t k = 0; k < m->positions.size(); ++k) {
+    const int c = column + static_cast<int>(k % static_cast<size_t>(w)) * step;
+    const int r = row + static_cast<int>(k / static_cast<size_t>(w)) * step;
+    m->positions[k].y -= CoarseSink(t, c, r, step);
+  }
+  m->MarkChanged();
+  return m;
+}
 
 std::shared_ptr<Mesh> TerrainRenderer::BuildChunk(const TerrainData& t, int column, int row, int cells, int step) {
   step = std::max(step, 1);
@@ -78,6 +126,8 @@ void TerrainRenderer::Build() {
                                                gameObject());
       auto* mr = chunk->AddComponent<MeshRenderer>();
       mr->SetMesh(BuildChunk(*terrain, c, r, cells, step));
+      // The low quality's ground: every other point of the grid, a quarter of the triangles.
+      mr->coarseMesh = BuildCoarseChunk(*terrain, c, r, cells, std::max(step, 1) * 2);
       mr->material.color = color;
       mr->material.texture = texture;
       mr->material.tiling = tiling;

@@ -40,6 +40,10 @@ class TerrainRenderer : public Behaviour {
   // The mesh of the chunk starting at grid point (column, row): `cells` cells a side at `step`, clipped
   // to the grid. Positions are in the terrain's own axes.
   static std::shared_ptr<Mesh> BuildChunk(const TerrainData& t, int column, int row, int cells, int step);
+  // The same chunk at `step` for the low quality, its points lowered where the coarser surface would rise
+  // above the full grid's (so the ground never covers a road or a prop's foot), with no cracks between
+  // chunks; nullptr when the chunks or the grid do not divide into whole cells of `step`.
+  static std::shared_ptr<Mesh> BuildCoarseChunk(const TerrainData& t, int column, int row, int cells, int step);
 
  private:
   void Build();

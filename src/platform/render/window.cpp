@@ -57,6 +57,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
 }
 
 GameWindow::~GameWindow() {
+  if (previousFrame_) glDeleteSync(static_cast<GLsync>(previousFrame_));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -98,7 +99,16 @@ void GameWindow::SetFullscreen(bool on) {
   }
 }
 
-void GameWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void GameWindow::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+  if (previousFrame_) {
+    auto fence = static_cast<GLsync>(previousFrame_);
+    constexpr GLuint64 kSecond = 1000000000;
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);  // a hung driver does not stop the game
+    glDeleteSync(fence);
+  }
+  previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 ImagePixels GameWindow::ReadPixels() const {
   ImagePixels img;

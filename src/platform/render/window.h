@@ -40,6 +40,10 @@ class GameWindow {
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
   bool vsync() const { return vsync_; }
+  // Shows the frame drawn, then waits until the GL driver has finished the frame before it, so it never
+  // holds more than the one just shown while the next is made. Without a display to pace it (the offscreen
+  // driver, no vsync) a software driver would otherwise queue frame after frame, each holding every
+  // triangle it has binned (a level at high quality grew to 1.1 GB that way).
   void SwapBuffers();
   // The frame drawn since the last swap, rows from the top, alpha 255 everywhere.
   ImagePixels ReadPixels() const;
@@ -55,6 +59,7 @@ class GameWindow {
   void* context_ = nullptr;
   Place windowed_;  // where the window was before it went full screen
   bool vsync_ = false;
+  void* previousFrame_ = nullptr;  // the fence (GLsync) after the last frame shown
 };
 
 }  // namespace rb

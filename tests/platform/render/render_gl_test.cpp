@@ -375,6 +375,31 @@ TEST_F(GlTest, LowQualityLightsPerVertexAsTheHighLevelDoesPerPixel) {
   EXPECT_EQ(render_->lastFrame().sceneWidth, kW);
 }
 
+TEST_F(GlTest, LowQualityLeavesOutWhatIsTooSmallOrDeepInTheFogAndDrawsTheSkyOnlyAroundTheRest) {
+  World& w = MakeWorld();
+  Camera* cam = AddCamera("cam", {0, 0, 0}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+  cam->clearFlags = CameraClearFlags::Skybox;
+  auto* fog = w.CreateObject("fog")->AddComponent<Fog>();
+  fog->color = {0.5f, 0.5f, 1, 1};
+  fog->startDistance = 10;
+  fog->endDistance = 100;
+  MeshRenderer* near = AddFlat("near", PrimitiveShape::Box, {2, 2, 2}, {0, 0, 8}, kRed);
+  AddFlat("speck", PrimitiveShape::Box, {0.04f, 0.04f, 0.04f}, {3, 2, 40}, kGreen);  // well under a pixel
+  AddFlat("fogged", PrimitiveShape::Box, {8, 8, 8}, {-20, 0, 140}, kGreen);          // wholly past the fog's end
+  const int nearTriangles = static_cast<int>(near->mesh()->indices.size() / 3);
+  GraphicsQuality::Of(w).SetLevel(2);
+  Draw();
+  EXPECT_EQ(render_->lastFrame().triangles, 3 * nearTriangles);
+  GraphicsQuality::Of(w).SetLevel(0);
+  const ImagePixels img = Draw();
+  EXPECT_EQ(render_->lastFrame().triangles, nearTriangles);
+  EXPECT_TRUE(Near(At(img, kW / 2, kH / 2), {255, 0, 0}));      // the sky does not cover what is in front
+  EXPECT_FALSE(Near(At(img, 2, 2), {0, 0, 0}));                 // and fills the rest
+  near->transform().SetPosition({0, 0, 200});                   // now wholly in the fog as well
+  Draw();
+  EXPECT_EQ(render_->lastFrame().triangles, 0);
+}
+
 TEST_F(GlTest, FogHidesWhatIsFar) {
   World& w = MakeWorld();
   AddCamera("cam", {0, 0, 0}, {0, 0, 0}, kBlack);

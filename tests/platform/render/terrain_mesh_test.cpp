@@ -1,12 +1,16 @@
 // The drawn ground and roads: the terrain's chunks lie exactly on its grid and together cover it once, and
-// a road's ribbon faces up, follows the ground and stays within its width.
+// a road's ribbon faces up, follows the ground and stays within its width; the low quality's coarser
+// chunks meet without cracks and never rise above the ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/world.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain_renderer.h"
 #include "platform/render/terrain_road.h"
 #include "platform/terrain/terrain_data.h"
@@ -83,4 +87,50 @@ TEST(TerrainMesh, ARoadFollowsTheGroundWithinItsWidth) {
   }
   EXPECT_GT(painted, 20);
   EXPECT_LT(cleared->triangleCount(), m->triangleCount());
+}
+
+TEST(TerrainMesh, EachChunkCarriesACoarserStandInThatNeverRisesAboveTheGroundNorCracks) {
+  RunOptions o;
+  o.headless = false;
+  World world(o);
+  GameObject* ground = world.CreateObject("ground");
+  ground->SetActive(false);  // the chunks are made when it is first shown
+  auto* tr = ground->AddComponent<TerrainRenderer>();
+  tr->terrain = Bumps();
+  tr->chunkCells = 16;
+  ground->SetActive(true);
+  ASSERT_GT(tr->chunkCount(), 0);
+  const TerrainData& t = *tr->terrain;
+  std::map<std::pair<int, int>, float> shared;  // the height of each coarse point, by its place
+  float lowest = 0;
+  for (const MeshRenderer* r : ground->GetComponentsInChildren<MeshRenderer>()) {
+    ASSERT_NE(r->coarseMesh, nullptr);
+    const Mesh &fine = *r->mesh(), &coarse = *r->coarseMesh;
+    ASSERT_TRUE(coarse.Valid());
+    EXPECT_LE(coarse.indices.size() * 3, fine.indices.size());  // about a quarter of the triangles
+    for (const glm::vec3& p : coarse.positions) {
+      const auto key =
+          std::make_pair(static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.z * 100)));
+      auto [it, added] = shared.emplace(key, p.y);
+      if (!added) EXPECT_FLOAT_EQ(it->second, p.y) << "a crack at " << p.x << "," << p.z;
+    }
+    // Wherever a grid point lies on a coarse triangle, the coarse ground there is not above it.
+    for (size_t k = 0; k < coarse.indices.size(); k += 3) {
+      const glm::vec3 a = coarse.positions[coarse.indices[k]], b = coarse.positions[coarse.indices[k + 1]],
+                      c = coarse.positions[coarse.indices[k + 2]];
+      for (const glm::vec3& q : fine.positions) {
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        const float wa = ((b.z - c.z) * (q.x - c.x) + (c.x - b.x) * (q.z - c.z)) / d;
+        const float wb = ((c.z - a.z) * (q.x - c.x) + (a.x - c.x) * (q.z - c.z)) / d;
+        const float wc = 1 - wa - wb;
+        if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
+        const float y = wa * a.y + wb * b.y + wc * c.y;
+        EXPECT_LE(y, q.y + 1e-3f) << q.x << "," << q.z;
+        lowest = std::min(lowest, y - q.y);
+      }
+    }
+  }
+  EXPECT_LT(lowest, -0.01f);  // the bumps' hollows were lowered, so the check above had work to do
+  // A grid the chunks do not divide into whole coarse cells gets no stand-in (drawn in full instead).
+  EXPECT_EQ(TerrainRenderer::BuildCoarseChunk(t, 0, 0, 15, 2), nullptr);
 }
