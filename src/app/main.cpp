@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/app_options.h"
 #include "app/content_location.h"
@@ -160,4 +163,12 @@ int Main(int argc, char** argv) {
 
 }  // namespace rb::app
 
-int main(int argc, char** argv) { return rb::app::Main(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Large blocks (a navigation-mesh build's height fields, terrain grids, decoded pictures) always get
+  // pages of their own, given back when freed. Left to itself glibc raises the threshold past each large
+  // block freed, so the next level's build lands in the heap, which then stays that large.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+  return rb::app::Main(argc, argv);
+}

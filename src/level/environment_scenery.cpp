@@ -1,5 +1,7 @@
 #include "level/environment_scenery.h"
 
+#include <string>
+
 #include "persistence/player_prefs_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -21,7 +23,9 @@ void EnvironmentScenery::OnEnable() {
   }
   const rb::Template* tmpl = sceneries[static_cast<size_t>(env)].get();
   if (!tmpl) return;
+  const std::string path = tmpl->path();
   built_ = world().Instantiate(*tmpl, gameObject());
+  world().content().Forget(path);  // one scenery per level: nothing more is made from it
   shown_ = env;
 }
 

@@ -66,7 +66,9 @@ void GameController::Bootstrap() {
       rb::log::Error("no level template for {}", what);
       return false;
     }
+    const std::string path = tmpl->path();
     rb::GameObject* level = world().Instantiate(*tmpl);
+    world().content().Forget(path);  // one level per scene: nothing more is made from its template
     registry->levelController = level->GetComponent<LevelController>();
     if (!registry->levelController) rb::log::Error("the level template for {} has no LevelController", what);
     return true;

@@ -1,13 +1,13 @@
 #include "platform/audio/audio_system.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/mixer_library.h"
 #include "platform/audio/synth.h"
 #include "platform/core/enabled_list.h"
 #include "platform/core/class_wide.h"
@@ -32,9 +32,14 @@ DeviceShare& Share() {
   return d;
 }
 
+// SDL_mixer is opened with the first device (headless runs never open one); every other mixer call is
+// made with a device open, so it is there.
+const audio::MixerLibrary* g_mixer = nullptr;
+const audio::MixerLibrary& Mixer() { return *g_mixer; }
+
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -106,6 +111,12 @@ void AudioSystem::OpenDevice(bool headless) {
   if (headless) return;  // no sound device for headless runs
   DeviceShare& share = Share();
   if (share.users == 0) {
+    std::string why;
+    if (!g_mixer) g_mixer = audio::MixerLibrary::Get(&why);
+    if (!g_mixer) {
+      log::Warn("audio: no sound at all ({}); sounds are only counted", why);
+      return;
+    }
     bool ok = TryOpen();
     if (!ok) {
       log::Warn("audio: the sound device cannot be opened ({}); using the silent dummy driver", SDL_GetError());
@@ -118,7 +129,7 @@ void AudioSystem::OpenDevice(bool headless) {
       log::Warn("audio: no sound at all ({}); sounds are only counted", SDL_GetError());
       return;
     }
-    Mix_AllocateChannels(kChannels);
+    Mixer().AllocateChannels(kChannels);
     const char* name = SDL_GetCurrentAudioDriver();
     share.driver = name ? name : "";
   }
@@ -133,9 +144,9 @@ void AudioSystem::CloseDevice() {
   device_ = false;
   DeviceShare& share = Share();
   if (--share.users > 0) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  Mix_CloseAudio();
+  Mixer().HaltChannel(-1);
+  Mixer().HaltMusic();
+  Mixer().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   share.driver.clear();
 }
@@ -243,20 +254,20 @@ void AudioSystem::LoadIntoDevice(Clip& c) {
   if (!device_ || c.chunk) return;
   const std::vector<uint8_t>* wav = Recording(c);
   SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
-  c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!c.chunk) log::Warn("audio: a sound cannot be prepared: {}", Mix_GetError());
+  c.chunk = rw ? Mixer().LoadWAV_RW(rw, 1) : nullptr;
+  if (!c.chunk) log::Warn("audio: a sound cannot be prepared: {}", SDL_GetError());
 }
 
 void AudioSystem::FreeFromDevice(Clip& c) {
   if (c.tune) {
-    Mix_HaltMusic();
-    Mix_FreeMusic(static_cast<Mix_Music*>(c.tune));
+    Mixer().HaltMusic();
+    Mixer().FreeMusic(static_cast<Mix_Music*>(c.tune));
     c.tune = nullptr;
   }
   if (c.chunk) {
     for (int ch = 0; ch < static_cast<int>(channelOwner_.size()); ++ch)
-      if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(static_cast<Mix_Chunk*>(c.chunk));
+      if (Mixer().GetChunk(ch) == c.chunk) Mixer().HaltChannel(ch);
+    Mixer().FreeChunk(static_cast<Mix_Chunk*>(c.chunk));
     c.chunk = nullptr;
   }
 }
@@ -292,7 +303,7 @@ int AudioSystem::PlayVoice(std::string_view name, float volume, bool loop, bool 
   if (device_) {
     LoadIntoDevice(*c);
     if (c->chunk) {
-      int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(c->chunk), loop ? -1 : 0);
+      int ch = Mixer().PlayChannel(-1, static_cast<Mix_Chunk*>(c->chunk), loop ? -1 : 0);
       if (ch >= 0 && ch < static_cast<int>(channelOwner_.size())) {
         channelOwner_[ch] = v.id;
         v.channel = ch;
@@ -319,14 +330,14 @@ void AudioSystem::ApplyVoice(Voice& v) {
   v.heard = v.spatial && listenerSet_ ? SpatialFor(listener_, listenerRight_, v.position, kMinDistance, kMaxDistance)
                                       : Spatial{};
   if (!device_ || v.channel < 0 || channelOwner_[v.channel] != v.id) return;
-  Mix_Volume(v.channel, MixerVolume(EffectiveVolume(v.id)));
+  Mixer().Volume(v.channel, MixerVolume(EffectiveVolume(v.id)));
   if (v.spatial) {
     // Equal loudness across the pan: both sides full in the middle, one side fading to nothing at the edge.
     float a = (v.heard.pan + 1) * 3.14159265f / 4;
     auto side = [](float x) { return static_cast<Uint8>(std::clamp(x * 1.41421356f * 255.0f, 0.0f, 255.0f)); };
-    Mix_SetPanning(v.channel, side(std::cos(a)), side(std::sin(a)));
+    Mixer().SetPanning(v.channel, side(std::cos(a)), side(std::sin(a)));
   } else {
-    Mix_SetPanning(v.channel, 255, 255);
+    Mixer().SetPanning(v.channel, 255, 255);
   }
 }
 
@@ -334,7 +345,7 @@ void AudioSystem::StopVoice(int id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
   if (it == voices_.end()) return;
   if (device_ && it->channel >= 0 && channelOwner_[it->channel] == id) {
-    Mix_HaltChannel(it->channel);
+    Mixer().HaltChannel(it->channel);
     channelOwner_[it->channel] = 0;
   }
   voices_.erase(it);
@@ -400,19 +411,19 @@ bool AudioSystem::PlayMusic(std::string_view name, bool loop) {
     if (!c->tune) {
       const std::vector<uint8_t>* wav = Recording(*c);
       SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
-      c->tune = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-      if (!c->tune) log::Warn("audio: music '{}' cannot be prepared: {}", name, Mix_GetError());
+      c->tune = rw ? Mixer().LoadMUS_RW(rw, 1) : nullptr;
+      if (!c->tune) log::Warn("audio: music '{}' cannot be prepared: {}", name, SDL_GetError());
     }
-    if (c->tune && Mix_PlayMusic(static_cast<Mix_Music*>(c->tune), loop ? -1 : 0) != 0)
-      log::Warn("audio: music '{}' does not start: {}", name, Mix_GetError());
-    if (paused_) Mix_PauseMusic();
+    if (c->tune && Mixer().PlayMusic(static_cast<Mix_Music*>(c->tune), loop ? -1 : 0) != 0)
+      log::Warn("audio: music '{}' does not start: {}", name, SDL_GetError());
+    if (paused_) Mixer().PauseMusic();
   }
   ApplyMusicVolume();
   return true;
 }
 
 void AudioSystem::StopMusic() {
-  if (device_ && music_.playing) Mix_HaltMusic();
+  if (device_ && music_.playing) Mixer().HaltMusic();
   music_.playing = false;
   music_.name.clear();
 }
@@ -422,7 +433,7 @@ bool AudioSystem::musicPlaying() const {
 }
 
 void AudioSystem::ApplyMusicVolume() {
-  if (device_) Mix_VolumeMusic(MixerVolume(EffectiveMusicVolume()));
+  if (device_) Mixer().VolumeMusic(MixerVolume(EffectiveMusicVolume()));
 }
 
 // ---- volumes ----
@@ -492,11 +503,11 @@ void AudioSystem::ApplicationPaused(bool paused) {
   paused_ = paused;
   if (!device_) return;
   if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    Mixer().Pause(-1);
+    Mixer().PauseMusic();
   } else {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    Mixer().Resume(-1);
+    Mixer().ResumeMusic();
   }
 }
 

@@ -16,9 +16,9 @@ namespace rb {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const Template> LoadTemplateFor(LoadContext& ctx, const std::string& path) {
+TemplateRef ReferTemplateFor(LoadContext& ctx, const std::string& path) {
   try {
-    return ctx.library().LoadTemplate(path);
+    return ctx.library().Refer(path);
   } catch (const ContentError& e) {
     throw FieldError(std::string("template '") + path + "' cannot be used: " + e.what());
   }
@@ -63,6 +63,7 @@ class ContentBuilder : public LoadContext {
       std::shared_ptr<const Template> t;
       try {
         t = lib_.LoadTemplate(tpath);
+        lib_.placed_.insert(tpath);
       } catch (const ContentError& e) {
         Fail(parentPath + "/" + (j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?"),
              std::string("template '") + tpath + "' cannot be used: " + e.what());
@@ -308,6 +309,7 @@ std::shared_ptr<const Template> ContentLibrary::LoadTemplate(const std::string& 
   if (auto it = templates_.find(contentPath); it != templates_.end()) return it->second;
   if (std::find(loading_.begin(), loading_.end(), contentPath) != loading_.end())
     throw ContentError(FullPath(contentPath) + ": refers to itself through its templates");
+  checked_.erase(contentPath);  // until this reading succeeds
   loading_.push_back(contentPath);
   struct Pop { std::vector<std::string>& v; ~Pop() { v.pop_back(); } } pop{loading_};
   json j = ReadJson(contentPath);
@@ -324,7 +326,16 @@ std::shared_ptr<const Template> ContentLibrary::LoadTemplate(const std::string& 
   check(*root);
   auto t = std::make_shared<const Template>(contentPath, std::move(root));
   templates_[contentPath] = t;
+  checked_.insert(contentPath);
   return t;
+}
+
+TemplateRef ContentLibrary::Refer(const std::string& contentPath) {
+  if (!checked_.count(contentPath)) {
+    std::shared_ptr<const Template> t = LoadTemplate(contentPath);
+    if (!validating_) return TemplateRef(std::move(t));
+  }
+  return TemplateRef::Deferred(*this, contentPath);
 }
 
 std::shared_ptr<Asset> ContentLibrary::LoadAsset(const std::string& nameOrPath) {
@@ -364,16 +375,45 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
     return errors;
   }
   std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
+  // Each file is read on its own and what it built is let go before the next, but for the templates
+  // placed inside others (the pieces levels and vehicles are made of), which are kept so they are read
+  // once. A file's errors do not depend on what was read before it: only templates read without an error
+  // are kept, and a reference cycle is found from whichever file it is entered by.
+  checked_.clear();  // every file is checked afresh
+  validating_ = true;
+  struct EndValidating {
+    bool& flag;
+    ~EndValidating() { flag = false; }
+  } endValidating{validating_};
+  // Templates are read first, so that the files naming them find them checked and only name them; the
+  // errors are reported in the order of the files all the same.
+  std::vector<size_t> order(files.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(),
+                        [&](size_t i) { return files[i].rfind("templates/", 0) == 0; });
+  std::vector<std::string> found(files.size());
+  for (size_t i : order) {
+    const std::string& f = files[i];
     try {
       if (f.rfind("scenes/", 0) == 0) BuildScene(fs::path(f).stem().string());
       else if (f.rfind("templates/", 0) == 0) LoadTemplate(f);
       else if (f.rfind("assets/", 0) == 0) LoadAsset(f);
     } catch (const ContentError& e) {
-      errors.push_back(e.what());
+      found[i] = e.what();
     }
+    for (auto it = templates_.begin(); it != templates_.end();)
+      it = placed_.count(it->first) ? std::next(it) : templates_.erase(it);
+    assets_.clear();
   }
+  ForgetLoaded();
+  for (std::string& e : found)
+    if (!e.empty()) errors.push_back(std::move(e));
   return errors;
+}
+
+void ContentLibrary::ForgetLoaded() {
+  templates_.clear();
+  assets_.clear();
 }
 
 // ---------------------------------------------------------------- cloning

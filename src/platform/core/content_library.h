@@ -1,9 +1,11 @@
 #pragma once
 // Reads content/: scenes ("scenes/NAME.json"), templates and assets (by content path, or assets by name
-// from "assets/NAME.json"). Files are read once and kept. Every error is a ContentError naming the file,
-// the object path and the field.
+// from "assets/NAME.json"). A file is read when first needed and kept until the library is told to let it
+// go (the start's check of every file keeps none). Every error is a ContentError naming the file, the
+// object path and the field.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/template.h"
+#include "platform/core/template_ref.h"
 
 namespace rb {
 
@@ -29,6 +32,9 @@ class ContentLibrary {
   bool Exists(const std::string& contentPath) const;
 
   std::shared_ptr<const Template> LoadTemplate(const std::string& contentPath);
+  // A field's reference to a template: a file already read whole once is only named (read again when
+  // the reference is first used); any other is read now, so its errors are those of the referring file.
+  TemplateRef Refer(const std::string& contentPath);
   std::shared_ptr<Asset> LoadAsset(const std::string& nameOrPath);
   template <class T> std::shared_ptr<T> LoadAsset(const std::string& nameOrPath) {
     return std::dynamic_pointer_cast<T>(LoadAsset(nameOrPath));
@@ -39,8 +45,15 @@ class ContentLibrary {
   nlohmann::json ReadJson(const std::string& contentPath);
 
   // Reads every scene, template and asset under the root; returns the errors found, the registry's problems
-  // first (empty: all good).
+  // first (empty: all good). What it builds is let go as it goes: it keeps no more than the templates
+  // placed inside other files, and lets go of those too at the end.
   std::vector<std::string> ValidateAll();
+  // Lets go of every template and asset read so far (those in use live on with their users); the next
+  // load of a file reads it again.
+  void ForgetLoaded();
+  // Lets go of one template, read again when next used: for those placed once per scene (a level, its
+  // scenery), whose instance needs nothing more of them once built.
+  void Forget(const std::string& contentPath) { templates_.erase(contentPath); }
 
   // A deep copy of a template's hierarchy, with references inside it pointing into the copy.
   static std::unique_ptr<GameObject> Clone(const GameObject& prototype);
@@ -50,6 +63,10 @@ class ContentLibrary {
   std::map<std::string, std::shared_ptr<const Template>> templates_;
   std::map<std::string, std::shared_ptr<Asset>> assets_;
   std::vector<std::string> loading_;  // files being read, to report reference cycles
+  std::set<std::string> checked_;     // templates read whole without an error
+  std::set<std::string> placed_;      // templates placed inside another file (their copies are taken)
+  bool validating_ = false;
+  friend class ContentBuilder;
 };
 
 }  // namespace rb

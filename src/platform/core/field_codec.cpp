@@ -61,7 +61,7 @@ void FieldCodec<TemplateRef>::Read(TemplateRef& v, const json& j, LoadContext& c
     v.reset();
     return;
   }
-  v = LoadTemplateFor(ctx, JsonString(j, "a template path or null"));
+  v = ReferTemplateFor(ctx, JsonString(j, "a template path or null"));
 }
 
 }  // namespace rb

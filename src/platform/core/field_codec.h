@@ -32,15 +32,15 @@
 #include "platform/core/game_object.h"
 #include "platform/core/load_context.h"
 #include "platform/core/object.h"
+#include "platform/core/template_ref.h"
 #include "platform/core/transform.h"
 
 namespace rb {
 
 using json = nlohmann::json;
 class Template;
-using TemplateRef = std::shared_ptr<const Template>;
 
-std::shared_ptr<const Template> LoadTemplateFor(LoadContext& ctx, const std::string& path);
+TemplateRef ReferTemplateFor(LoadContext& ctx, const std::string& path);
 std::shared_ptr<Asset> LoadAssetFor(LoadContext& ctx, const std::string& path);
 
 // ---- what the readers ask of a JSON value (field_codec.cpp) ----

@@ -92,8 +92,10 @@ void World::Frame(double realDelta) {
   if (!options_.headless) CallSystems(&WorldSystem::Render);
   routines_.ResumeEndOfFrame();
   ProcessDestroyQueue();
+  sceneSwitchPoint_ = true;
   AdvanceLoads();
   if (!pendingScene_.empty()) SwitchScene();
+  sceneSwitchPoint_ = false;
   graveyardObjects_.clear();
   graveyardBehaviours_.clear();
   graveyardScenes_.clear();
@@ -407,6 +409,13 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
   std::vector<std::unique_ptr<GameObject>> roots = std::move(scene->roots_);
   scene->roots_.clear();
   graveyardScenes_.push_back(std::move(active_));
+  if (sceneSwitchPoint_) {
+    // At the end of a frame no behaviour is running, so the old scene's objects, destroyed above, are
+    // freed before the new scene wakes instead of after: the two levels are never held at once.
+    graveyardObjects_.clear();
+    graveyardBehaviours_.clear();
+    graveyardScenes_.clear();
+  }
   active_ = std::move(scene);
   std::vector<GameObject*> added;
   for (auto& r : roots) {
@@ -438,6 +447,7 @@ void World::AdvanceLoads() {
         load->stage_ = 1;
       } else if (load->stage_ == 1) {
         auto roots = content_.BuildScene(load->name_, *load->json_);
+        load->json_.reset();  // built: the file's text is not read again
         load->prepared_ = std::make_unique<Scene>(*this, load->name_);
         for (auto& r : roots) load->prepared_->roots_.push_back(std::move(r));
         load->progress_ = 0.9f;

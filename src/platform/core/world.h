@@ -171,6 +171,7 @@ class World {
   struct SystemEntry { int order; std::unique_ptr<WorldSystem> system; };
   std::vector<SystemEntry> systems_;
   bool quitRequested_ = false;
+  bool sceneSwitchPoint_ = false;  // in the frame's scene switch, where no behaviour is running
   World* previous_ = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 namespace rb::net {
 
@@ -34,11 +34,6 @@ bool IsFetchableUrl(const std::string& url) {
 }
 
 namespace {
-
-void GlobalInit() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)done;
-}
 
 struct Transfer {
   OperationRef op;
@@ -72,15 +67,15 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // The network thread: one curl multi handle that runs every transfer side by side.
 struct HttpClient::Worker {
+  const CurlLibrary& curl;
   std::mutex mutex;
   std::deque<std::unique_ptr<Transfer>> queued;
   bool stopping = false;
   CURLM* multi = nullptr;
   std::thread thread;
 
-  Worker() {
-    GlobalInit();
-    multi = curl_multi_init();
+  explicit Worker(const CurlLibrary& library) : curl(library) {
+    multi = curl.multi_init();
     thread = std::thread([this] { Run(); });
   }
   ~Worker() {
@@ -88,9 +83,9 @@ struct HttpClient::Worker {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
     thread.join();
-    curl_multi_cleanup(multi);
+    curl.multi_cleanup(multi);
   }
 
   void Add(std::unique_ptr<Transfer> t) {
@@ -98,7 +93,7 @@ struct HttpClient::Worker {
       std::lock_guard lock(mutex);
       queued.push_back(std::move(t));
     }
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
   }
 
   static void Finish(Transfer& t, Response r) {
@@ -109,46 +104,46 @@ struct HttpClient::Worker {
   }
 
   bool Start(Transfer& t) {
-    CURL* e = curl_easy_init();
+    CURL* e = curl.easy_init();
     if (!e) return false;
     t.easy = e;
     const Limits& l = t.request.limits;
-    curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(l.connect.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(l.total.count()));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "ramblast");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl.easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects));
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(l.connect.count()));
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(l.total.count()));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "ramblast");
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl.easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, &t);
     // An empty "Expect:" header keeps curl from waiting for a 100-continue answer.
-    if (!t.request.expect100Continue) t.headers = curl_slist_append(t.headers, "Expect:");
-    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    return curl_multi_add_handle(multi, e) == CURLM_OK;
+    if (!t.request.expect100Continue) t.headers = curl.slist_append(t.headers, "Expect:");
+    if (t.headers) curl.easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    return curl.multi_add_handle(multi, e) == CURLM_OK;
   }
 
-  static Response Outcome(Transfer& t, CURLcode code) {
+  Response Outcome(Transfer& t, CURLcode code) const {
     Response r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     const std::string& url = t.request.url;
     if (t.op->cancelled()) {
       r.error = "GET " + url + ": cancelled";
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = "GET " + url + ": the body is larger than " + std::to_string(t.request.limits.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-      r.error = "GET " + url + ": " + (t.errorText[0] ? std::string(t.errorText) : curl_easy_strerror(code));
+      r.error = "GET " + url + ": " + (t.errorText[0] ? std::string(t.errorText) : curl.easy_strerror(code));
     } else if (r.status >= 400) {
       r.error = "GET " + url + ": HTTP " + std::to_string(r.status);
     } else {
@@ -159,11 +154,11 @@ struct HttpClient::Worker {
 
   void Release(Transfer& t) {
     if (t.easy) {
-      curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      curl.multi_remove_handle(multi, t.easy);
+      curl.easy_cleanup(t.easy);
       t.easy = nullptr;
     }
-    if (t.headers) curl_slist_free_all(t.headers);
+    if (t.headers) curl.slist_free_all(t.headers);
     t.headers = nullptr;
   }
 
@@ -199,12 +194,12 @@ struct HttpClient::Worker {
         running.push_back(std::move(t));
       }
       int still = 0;
-      curl_multi_perform(multi, &still);
+      curl.multi_perform(multi, &still);
       int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* m = curl.multi_info_read(multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        curl.easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode code = m->data.result;
         auto it = std::find_if(running.begin(), running.end(), [&](const auto& p) { return p.get() == t; });
         if (it == running.end()) continue;
@@ -226,14 +221,13 @@ struct HttpClient::Worker {
           ++it;
         }
       }
-      curl_multi_poll(multi, nullptr, 0, running.empty() ? 1000 : 100, nullptr);
+      curl.multi_poll(multi, nullptr, 0, running.empty() ? 1000 : 100, nullptr);
     }
   }
 };
 
-HttpClient::HttpClient(bool offline) : offline_(offline) {
-  if (!offline_) worker_ = std::make_unique<Worker>();
-}
+// The network thread, and libcurl with it, start with the first request.
+HttpClient::HttpClient(bool offline) : offline_(offline) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -248,6 +242,15 @@ OperationRef HttpClient::Get(Request request, Completion onDone) {
   };
   if (offline_) return fail("the game is offline");
   if (!IsFetchableUrl(request.url)) return fail("only http and https addresses are fetched");
+  {
+    std::lock_guard lock(workerMutex_);
+    if (!worker_) {
+      std::string why;
+      const CurlLibrary* curl = CurlLibrary::Get(&why);
+      if (!curl) return fail(why);
+      worker_ = std::make_unique<Worker>(*curl);
+    }
+  }
   auto t = std::make_unique<Transfer>();
   t->op = op;
   t->onDone = std::move(onDone);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace rb::net {
@@ -83,7 +84,8 @@ class HttpClient {
  private:
   struct Worker;
   bool offline_;
-  std::unique_ptr<Worker> worker_;
+  std::mutex workerMutex_;
+  std::unique_ptr<Worker> worker_;  // made by the first request
 };
 
 // Whether an address is one the client fetches: http or https (either case), a host, no blanks or

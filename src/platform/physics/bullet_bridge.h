@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,9 @@ struct ColliderRuntime {
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
+  // For a shape that keeps no triangles of its own (a terrain): makes them, in its own axes, when the
+  // navigation mesh reads them, rather than keeping a copy for the level's life.
+  std::function<void(std::vector<btScalar>& vertices, std::vector<int>& indices)> navigationTriangles;
   Ref<RigidBody> body;   // the body whose compound shape holds it (solid colliders on a body)
   Ref<RigidBody> follows;  // the body a trigger moves with
   int group = 0;
@@ -109,8 +113,18 @@ struct PendingExit {
   PairContact last;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written through when
+// they are made (about 4 MB); a level keeps a few hundred pairs touching. Past the pools Bullet takes
+// memory from the heap for each new one, so a pile-up only costs an allocation per extra pair.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 struct PhysicsWorldState {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{CollisionPools()};
   RestingPairDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

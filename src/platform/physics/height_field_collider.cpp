@@ -48,15 +48,19 @@ btCollisionShape* HeightFieldCollider::CreateShape(const glm::vec3& scale, bool 
   // Rays over a large grid walk only the chunks whose heights they can meet.
   shape->buildAccelerator();
 
-  // The same triangles for the navigation mesh.
+  // The same triangles for the navigation mesh, made when it is built.
   rt.meshVertices.clear();
-  rt.meshVertices.reserve(terrain->grid().size() * 3);
-  for (int r = 0; r < terrain->rows(); ++r)
-    for (int c = 0; c < terrain->columns(); ++c) {
-      const glm::vec3 p = terrain->PointPosition(c, r) * s;
-      rt.meshVertices.insert(rt.meshVertices.end(), {p.x, p.y, p.z});
-    }
-  rt.meshIndices = terrain->Triangles();
+  rt.meshIndices.clear();
+  rt.navigationTriangles = [terrain = terrain, s](std::vector<btScalar>& vertices, std::vector<int>& indices) {
+    vertices.clear();
+    vertices.reserve(terrain->grid().size() * 3);
+    for (int r = 0; r < terrain->rows(); ++r)
+      for (int c = 0; c < terrain->columns(); ++c) {
+        const glm::vec3 p = terrain->PointPosition(c, r) * s;
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+      }
+    indices = terrain->Triangles();
+  };
   return shape;
 }
 

@@ -42,6 +42,10 @@ struct RcPtr {
   explicit RcPtr(T* x) : p(x) {}
   ~RcPtr() { Free(p); }
   RcPtr(const RcPtr&) = delete;
+  void reset() {
+    Free(p);
+    p = nullptr;
+  }
   T* operator->() const { return p; }
   T& operator*() const { return *p; }
 };
@@ -49,13 +53,12 @@ struct RcPtr {
 // Solid scenery (boxes, spheres, capsules) fills the cells it covers from its bottom to its top: a block
 // standing on the ground leaves no hollow floor inside it. Triangle meshes (terrain, roads) count by
 // their surface.
-void AppendMesh(const Collider& c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
-  const ColliderRuntime& rt = c.runtime();
-  const btTransform& w = rt.object->getWorldTransform();
+void AppendMesh(const btTransform& w, const std::vector<btScalar>& meshVertices, const std::vector<int>& meshIndices,
+                std::vector<glm::vec3>& verts, std::vector<int>& tris) {
   int base = static_cast<int>(verts.size());
-  for (size_t i = 0; i + 2 < rt.meshVertices.size(); i += 3)
-    verts.push_back(ToGlm(w * btVector3(rt.meshVertices[i], rt.meshVertices[i + 1], rt.meshVertices[i + 2])));
-  for (int i : rt.meshIndices) tris.push_back(base + i);
+  for (size_t i = 0; i + 2 < meshVertices.size(); i += 3)
+    verts.push_back(ToGlm(w * btVector3(meshVertices[i], meshVertices[i + 1], meshVertices[i + 2])));
+  for (int i : meshIndices) tris.push_back(base + i);
 }
 
 // Where a vertical line through (x, z) enters and leaves a solid, and the slope where it enters.
@@ -182,8 +185,16 @@ bool NavMesh::Build() {
       rt.object->getCollisionShape()->getAabb(rt.object->getWorldTransform(), lo, hi);
       if (!bounds_->Overlaps(ToGlm(lo), ToGlm(hi))) continue;
     }
-    if (!rt.meshIndices.empty()) AppendMesh(*c, verts, tris);
-    else if (rt.shape->isConvex()) solids.push_back(rt.object.get());
+    if (!rt.meshIndices.empty()) {
+      AppendMesh(rt.object->getWorldTransform(), rt.meshVertices, rt.meshIndices, verts, tris);
+    } else if (rt.navigationTriangles) {
+      std::vector<btScalar> meshVertices;
+      std::vector<int> meshIndices;
+      rt.navigationTriangles(meshVertices, meshIndices);
+      AppendMesh(rt.object->getWorldTransform(), meshVertices, meshIndices, verts, tris);
+    } else if (rt.shape->isConvex()) {
+      solids.push_back(rt.object.get());
+    }
   }
   if (bounds_) {
     // Only the triangles that reach into the bounds are read.
@@ -196,7 +207,7 @@ bool NavMesh::Build() {
     }
     tris = std::move(inside);
   }
-  return BuildFrom(verts, tris, solids);
+  return BuildFrom(std::move(verts), std::move(tris), solids);
 }
 
 bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
@@ -204,7 +215,7 @@ bool NavMesh::BuildFromTriangles(const std::vector<glm::vec3>& vertices, const s
   return BuildFrom(vertices, triangles, {});
 }
 
-bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+bool NavMesh::BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triangles,
                         const std::vector<const btCollisionObject*>& solids) {
   const auto started = std::chrono::steady_clock::now();
   auto ms = [&] {
@@ -320,6 +331,11 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
           return fail("out of memory for the height field");
       }
   }
+  // The scenery is in the height field now: its copies go before the larger stages are made.
+  std::vector<glm::vec3>().swap(vertices);
+  std::vector<int>().swap(triangles);
+  std::vector<float>().swap(v);
+  std::vector<unsigned char>().swap(areas);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -327,6 +343,9 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
   RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return fail("could not build the compact height field");
+  // Each stage below reads only the one before it: the spans and, later, the contours are let go as soon
+  // as they are read, so a large level's build holds a stage or two at a time.
+  solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
@@ -335,6 +354,7 @@ bool NavMesh::BuildFrom(const std::vector<glm::vec3>& vertices, const std::vecto
     return fail("could not build contours");
   RcPtr<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
   if (!rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("could not build polygons");
+  contours.reset();
   RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
   if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("could not build the detail mesh");

@@ -72,7 +72,8 @@ class NavMesh {
 
  private:
   void EnsureBuilt();
-  bool BuildFrom(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+  // Takes the scenery's copy, to let it go once it is rasterized.
+  bool BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triangles,
                  const std::vector<const btCollisionObject*>& solids);
   bool Adopt(const CachedNavMesh& mesh);
   PhysicsSystem& physics_;

@@ -1,7 +1,6 @@
 #include "platform/ui/ui_renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_program.h"
+#include "platform/ui/font_library.h"
 #include "platform/ui/rounded_rect.h"
 
 namespace rb::ui {
@@ -59,12 +59,19 @@ constexpr float kShadowAlpha = 0.45f;
 
 bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
+// SDL_ttf is opened with the first renderer; every font call comes after.
+const FontLibrary* g_fonts = nullptr;
+const FontLibrary& Fonts() { return *g_fonts; }
+
 }  // namespace
 
 UiRenderer::UiRenderer() {
   if (!HasContext()) throw std::runtime_error("no GL context is current");
-  if (TTF_WasInit() == 0) {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("fonts cannot be started: ") + TTF_GetError());
+  std::string why;
+  if (!g_fonts) g_fonts = FontLibrary::Get(&why);
+  if (!g_fonts) throw std::runtime_error("fonts cannot be started: " + why);
+  if (Fonts().WasInit() == 0) {
+    if (Fonts().Init() != 0) throw std::runtime_error(std::string("fonts cannot be started: ") + SDL_GetError());
     ttfStarted_ = true;
   }
   program_ = std::make_unique<gl::Program>();
@@ -94,9 +101,9 @@ UiRenderer::UiRenderer() {
 }
 
 UiRenderer::~UiRenderer() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+  for (auto& [key, font] : fonts_) Fonts().CloseFont(static_cast<TTF_Font*>(font));
   fonts_.clear();
-  if (ttfStarted_) TTF_Quit();
+  if (ttfStarted_) Fonts().Quit();
   // Without the context the driver has let go of everything already.
   sprites_.clear();  // textures let go of themselves (without GL once the context is gone)
   texts_.clear();
@@ -142,8 +149,8 @@ void* UiRenderer::Font(bool bold, int pixelSize) {
   int key = pixelSize * 2 + (bold ? 1 : 0);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(FontPath(bold).c_str(), pixelSize);
-  if (!f) log::Error("ui: font '{}' cannot be opened: {}", FontPath(bold), TTF_GetError());
+  TTF_Font* f = Fonts().OpenFont(FontPath(bold).c_str(), pixelSize);
+  if (!f) log::Error("ui: font '{}' cannot be opened: {}", FontPath(bold), SDL_GetError());
   fonts_[key] = f;
   return f;
 }
@@ -161,11 +168,11 @@ const UiRenderer::Texture* UiRenderer::TextTexture(const std::string& text, int 
   if (!font) return nullptr;
   SDL_Color white{255, 255, 255, 255};
   // The lines of a wrapped label line up as the label does (left, centred or right).
-  TTF_SetFontWrappedAlign(font, column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+  Fonts().SetFontWrappedAlign(font, column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                 : column == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrap))
-                            : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  SDL_Surface* s = wrap > 0 ? Fonts().RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrap))
+                            : Fonts().RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);

@@ -4,12 +4,14 @@
 #include "test_support.h"
 
 using rb::test::Counter;
+using rb::test::Lifespan;
 using rb::test::Probe;
 using rb::test::Recorder;
 using rb::test::Settings;
 
 REGISTER_BEHAVIOUR_AS(Recorder, "Recorder")
 REGISTER_BEHAVIOUR_AS(Counter, "Counter")
+REGISTER_BEHAVIOUR(Lifespan)
 REGISTER_ASSET(Settings, Field("volume", &Settings::volume), Field("title", &Settings::title))
 REGISTER_BEHAVIOUR(Probe,
     Field("count", &Probe::count), Field("speed", &Probe::speed), Field("flag", &Probe::flag),

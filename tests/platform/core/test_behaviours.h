@@ -60,6 +60,20 @@ class Counter : public Behaviour {
   void Update() override { ++updates; }
 };
 
+// Knows how many of its kind are in memory, and how many there were when it woke.
+class Lifespan : public Behaviour {
+ public:
+  Lifespan() { ++InMemory(); }
+  Lifespan(const Lifespan& o) : Behaviour(o) { ++InMemory(); }
+  ~Lifespan() override { --InMemory(); }
+  void Awake() override { inMemoryAtAwake = InMemory(); }
+  static int& InMemory() {
+    static int n = 0;
+    return n;
+  }
+  int inMemoryAtAwake = 0;
+};
+
 }  // namespace rb::test
 
 RB_ENUM_RANGE(rb::test::Mode, rb::test::Mode::Walk, rb::test::Mode::Run)
