@@ -5,6 +5,8 @@
 
 #include <stb_image.h>
 
+#include "platform/ads/png_stream.h"
+
 namespace rb::ads {
 
 std::optional<ImagePixels> DecodeDownloadedPicture(std::span<const uint8_t> bytes, std::string* why) {
@@ -33,6 +35,7 @@ std::optional<ImagePixels> DecodeDownloadedPicture(std::span<const uint8_t> byte
     if (why) *why = "the picture is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
     return std::nullopt;
   }
+  if (startsWith(png) && !PngStreamIsWhole(bytes, why)) return std::nullopt;
   unsigned char* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &comp, 4);
   if (!pixels) {
     if (why) *why = std::string("the picture cannot be decoded: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?");
