@@ -23,30 +23,14 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 
+#include "offscreen_window.h"
+
 using namespace rb;
 
 namespace {
 
-GameWindow* TheWindow() {
-  static GameWindow* window = [] {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.vsync = false;
-    o.hidden = true;
-    o.resizable = false;
-    return GameWindow::Open(o).release();  // kept until the process ends
-  }();
-  return window;
-}
-
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
+using bench::ProcessCpuSeconds;
+using bench::TheWindow;
 
 void Present(World& world) {
   world.Frame(1.0 / 60);

@@ -8,14 +8,21 @@
 
 namespace ramblast {
 
-std::shared_ptr<Download> DownloadText(const std::string& address) {
+// A download of `address` as the ad server resolves it; finished at once, with the reason, when it resolves
+// to nothing.
+std::shared_ptr<Download> NewDownload(const std::string& address) {
   auto d = std::make_shared<Download>();
   d->url_ = rb::ads::ResolveServerAddress(address);
   if (d->url_.empty()) {
     d->error_ = "no address for '" + address + "' (is an ad server configured?)";
     d->Finish();
-    return d;
   }
+  return d;
+}
+
+std::shared_ptr<Download> DownloadText(const std::string& address) {
+  auto d = NewDownload(address);
+  if (d->done()) return d;
   rb::net::Request request(d->url_, rb::net::BodyKind::Record);
   rb::Net().client().Get(request, [d](const rb::net::OperationRef& op) {
     const auto& r = op->response();
@@ -27,13 +34,8 @@ std::shared_ptr<Download> DownloadText(const std::string& address) {
 }
 
 std::shared_ptr<Download> DownloadPicture(const std::string& address, float pixelsPerUnit) {
-  auto d = std::make_shared<Download>();
-  d->url_ = rb::ads::ResolveServerAddress(address);
-  if (d->url_.empty()) {
-    d->error_ = "no address for '" + address + "' (is an ad server configured?)";
-    d->Finish();
-    return d;
-  }
+  auto d = NewDownload(address);
+  if (d->done()) return d;
   rb::net::Request request(d->url_, rb::net::BodyKind::Picture);
   rb::Net().client().Get(request, [d, pixelsPerUnit](const rb::net::OperationRef& op) {
     const auto& r = op->response();

@@ -28,6 +28,7 @@ class Download {
   const std::string& url() const { return url_; }
 
  private:
+  friend std::shared_ptr<Download> NewDownload(const std::string&);
   friend std::shared_ptr<Download> DownloadText(const std::string&);
   friend std::shared_ptr<Download> DownloadPicture(const std::string&, float);
   void Finish() { done_.store(true, std::memory_order_release); }
