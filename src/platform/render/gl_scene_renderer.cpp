@@ -89,8 +89,9 @@ float MaxScale(const glm::mat4& m) {
 SceneRenderer::~SceneRenderer() { Release(); }
 
 bool SceneRenderer::Init(std::string* error) {
-  if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::Fragment(shaders::kMeshFragment).c_str(), error) ||
-      !meshSimple_.Build("mesh (per vertex)", shaders::kMeshSimpleVertex,
+  if (!mesh_.Build("mesh", shaders::MeshVertex(shaders::kMeshVertex).c_str(),
+                   shaders::Fragment(shaders::kMeshFragment).c_str(), error) ||
+      !meshSimple_.Build("mesh (per vertex)", shaders::MeshVertex(shaders::kMeshSimpleVertex).c_str(),
                          shaders::Fragment(shaders::kMeshSimpleFragment).c_str(), error) ||
       !shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::Fragment(shaders::kSkyFragment).c_str(), error) ||

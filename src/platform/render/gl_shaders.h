@@ -24,11 +24,10 @@ vec3 Grade(vec3 c) {
 // A fragment program: the version line, the grading function, then its body.
 inline std::string Fragment(const char* body) { return std::string("#version 330 core\n") + kGradeGlsl + body; }
 
-// Lit, textured meshes with the sun's shadow and fog.
-// Per instance: the model matrix, the normal matrix, the colour, (tiling x, tiling y, specular,
-// emission) and the texture offset. Parts that share a mesh and a texture are drawn in one instanced call.
-inline const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+// A mesh vertex program: the version line, the vertex and per-instance inputs both mesh programs read (their
+// locations are the renderer's attribute slots), then its body.
+inline std::string MeshVertex(const char* body) {
+  return std::string("#version 330 core\n") + R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
@@ -37,7 +36,13 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 layout(location = 12) in vec2 iOffset;
 layout(location = 13) in vec4 aColor;
-uniform mat4 uViewProj;
+)" + body;
+}
+
+// Lit, textured meshes with the sun's shadow and fog.
+// Per instance: the model matrix, the normal matrix, the colour, (tiling x, tiling y, specular,
+// emission) and the texture offset. Parts that share a mesh and a texture are drawn in one instanced call.
+inline const char* kMeshVertex = R"(uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -131,17 +136,7 @@ void main() {
 // The low quality's meshes: the same light worked out once per vertex instead of once per pixel, with no
 // highlights and no shadows; the pixels only take the texture and the fog. Faces that turn away from the
 // camera are culled, so the vertex's own side is the lit one.
-inline const char* kMeshSimpleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in mat3 iNormal;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iParams;
-layout(location = 12) in vec2 iOffset;
-layout(location = 13) in vec4 aColor;
-uniform mat4 uViewProj;
+inline const char* kMeshSimpleVertex = R"(uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
