@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_work_queue.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -453,6 +454,8 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
     PointInstances(first);
     const auto count = static_cast<GLsizei>(end - first);
     glDrawElementsInstanced(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    if (WorkQueue* work = WorkQueue::Current())
+      work->Submitted(static_cast<uint64_t>(it.gpu->indexCount / 3) * static_cast<uint64_t>(count));
     ++stats.drawCalls;
     if (!shadowPass) stats.triangles += it.gpu->indexCount / 3 * count;
     first = end;

@@ -5,6 +5,10 @@
 
 #include "platform/render/image.h"
 
+namespace rb::gl {
+class WorkQueue;
+}
+
 struct SDL_Window;
 
 namespace rb {
@@ -43,7 +47,8 @@ class GameWindow {
   // Shows the frame drawn, then waits until the GL driver has finished the frame before it, so it never
   // holds more than the one just shown while the next is made. Without a display to pace it (the offscreen
   // driver, no vsync) a software driver would otherwise queue frame after frame, each holding every
-  // triangle it has binned (a level at high quality grew to 1.1 GB that way).
+  // triangle it has binned (a level at high quality grew to 1.1 GB that way). Within a frame the renderer
+  // hands its work over in parts through the window's queue (gl::WorkQueue), which bounds it further.
   void SwapBuffers();
   // The frame drawn since the last swap, rows from the top, alpha 255 everywhere.
   ImagePixels ReadPixels() const;
@@ -59,7 +64,7 @@ class GameWindow {
   void* context_ = nullptr;
   Place windowed_;  // where the window was before it went full screen
   bool vsync_ = false;
-  void* previousFrame_ = nullptr;  // the fence (GLsync) after the last frame shown
+  std::unique_ptr<gl::WorkQueue> work_;  // how far the game may get ahead of the driver
 };
 
 }  // namespace rb
