@@ -13,6 +13,9 @@
 // --screenshot FILE [--at-frame N] writes a PNG of frame N (1 when not given) and exits; such runs step
 // with the fixed headless frame length, so the same frame always shows the same picture.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <iostream>
@@ -32,6 +35,12 @@ namespace rb::app {
 namespace {
 
 int RunWindowed(AppOptions& options) {
+#ifdef __GLIBC__
+  // A software GL driver allocates the triangles of each part of a frame it is handed and frees them once
+  // drawn, a few megabytes at a time: kept at the heap's top, those pages are not given back only to be
+  // faulted in again a moment later (at the default threshold that costs more system time than it saves).
+  mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#endif
   WindowOptions wo;
   wo.fullscreen = options.fullscreen;
   wo.width = options.windowWidth;

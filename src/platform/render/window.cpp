@@ -12,12 +12,12 @@
 namespace rb {
 
 namespace {
-// The work handed to the driver in parts of about this many triangles, each waiting for the part three
-// back. A level frame at the high quality is 5 to 8 parts (its shadow pass included). Measured with
-// software GL at 1280x720: the peak memory of a level run falls from about 270 MB to about 180 MB, and the
-// frame costs no more.
-constexpr uint64_t kPartTriangles = 20000;
-constexpr size_t kLagParts = 3;
+// The work goes to the driver in parts of about this many triangles, each waiting for the part two back.
+// A level frame at the high quality is about five parts (its shadow pass included). With software GL at
+// 1280x720 a level run's peak memory falls from about 270 MB to about 180 MB (smaller parts or a shorter
+// lag save little more and cost the driver more hand-overs; a longer lag holds more).
+constexpr uint64_t kPartTriangles = 30000;
+constexpr size_t kLagParts = 2;
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string* error) {
@@ -62,10 +62,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
   }
   if (o.vsync) w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   else SDL_GL_SetSwapInterval(0);
-  uint64_t pt = kPartTriangles; size_t lp = kLagParts;
-  if (const char* e = std::getenv("RB_PART_TRIS")) pt = std::strtoull(e, nullptr, 10);
-  if (const char* e = std::getenv("RB_PART_LAG")) lp = std::strtoull(e, nullptr, 10);
-  w->work_ = std::make_unique<gl::WorkQueue>(pt, lp);
+  w->work_ = std::make_unique<gl::WorkQueue>(kPartTriangles, kLagParts);
   gl::WorkQueue::SetCurrent(w->work_.get());
   log::Info("window: {} ({})", w->rendererName(), w->vsync_ ? "vsync" : "no vsync");
   return w;
