@@ -46,9 +46,6 @@ bool Program::Build(const char* name, const char* vs, const char* fs, std::strin
   glAttachShader(id_, v);
   glAttachShader(id_, f);
   glLinkProgram(id_);
-  // Detached, the shaders go at once with their compiled code; the linked program needs neither.
-  glDetachShader(id_, v);
-  glDetachShader(id_, f);
   glDeleteShader(v);
   glDeleteShader(f);
   GLint ok = 0;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_work_queue.h"
 #include "platform/render/image.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_renderer.h"
@@ -192,6 +193,43 @@ TEST_F(GlTest, OnlyOutwardFacesAreDrawn) {
   EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {0, 0, 0}));
   cam->transform().SetPosition({0, 20, -10});
   EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), {0, 255, 0}));
+}
+
+// The frame handed to the driver in parts (however small, however far the game may get ahead) is drawn
+// as the frame handed over whole: the same pixels, dents rewritten between frames included.
+TEST_F(GlTest, AFrameHandedOverInPartsIsTheSamePicture) {
+  const auto picture = [&](gl::WorkQueue* queue) {
+    gl::WorkQueue* windows = gl::WorkQueue::Current();
+    gl::WorkQueue::SetCurrent(queue);
+    World& w = MakeWorld();
+    w.LoadSceneNow("RenderDemo");
+    MeshRenderer* box = AddFlat("box", PrimitiveShape::Box, {2, 2, 2}, {0, 1, 0}, {1, 1, 1, 0.5f});
+    ImagePixels img;
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) {  // rewritten in place while the frames before may still be drawing
+        Mesh& mesh = box->MakeMeshUnique();
+        for (auto& p : mesh.positions) p *= 1.5f;
+        mesh.MarkChanged();
+      }
+      w.Frame(1.0 / 60);
+      if (i < 5) window_->SwapBuffers();
+    }
+    img = window_->ReadPixels();
+    world_.reset();
+    gl::WorkQueue::SetCurrent(windows);
+    return img;
+  };
+  const ImagePixels whole = picture(nullptr);
+  ASSERT_EQ(whole.width, kW);
+  struct Case {
+    uint64_t partTriangles;
+    size_t lag;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 16}, Case{500, 2}}) {
+    gl::WorkQueue queue(c.partTriangles, c.lag);
+    const ImagePixels parts = picture(&queue);
+    EXPECT_TRUE(parts.rgba == whole.rgba) << "parts of " << c.partTriangles << ", waiting " << c.lag << " back";
+  }
 }
 
 TEST_F(GlTest, AChangedMeshIsDrawnChanged) {
