@@ -87,6 +87,12 @@ bool BuildCompactFieldInStrips(rcContext& ctx, const rcConfig& cfg, int stripRow
     error = "out of memory for the compact height field";
     return false;
   }
+  // A window onto a strip's rows for the filters; it owns no spans (they only change the spans' areas).
+  std::unique_ptr<rcHeightfield, FreeField> view(rcAllocHeightfield());
+  if (!view) {
+    error = "out of memory for the height field";
+    return false;
+  }
   size_t capacity = 0, count = 0;
   for (int first = 0; first < h; first += stripRows) {
     const int last = std::min(h - 1, first + stripRows - 1);
@@ -111,9 +117,16 @@ bool BuildCompactFieldInStrips(rcContext& ctx, const rcConfig& cfg, int stripRow
       return false;
     }
     if (!rasterize(*field, from, to, error)) return false;
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *field);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *field);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *field);
+    // The filters see rows `from` up only: below them lie just the starts of triangles reaching in. The
+    // ledge filter takes the view's first row for the grid's edge, which only misjudges row `from`, a
+    // neighbour row that is not kept.
+    view->width = w;
+    view->height = rows - from;
+    view->spans = field->spans + size_t(from) * w;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *view);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *view);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *view);
+    view->spans = nullptr;
 
     size_t stripSpans = 0;
     for (int y = first; y <= last; ++y)
