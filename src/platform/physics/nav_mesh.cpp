@@ -279,6 +279,7 @@ bool NavMesh::BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triang
       return reused_ = true;
     }
   }
+  lastBuilt_.reset();  // another level's mesh: this build's replaces it, and it need not be held meanwhile
   const int nv = static_cast<int>(vertices.size());
   const int nt = static_cast<int>(triangles.size() / 3);
 
