@@ -1,5 +1,6 @@
 #include "platform/render/gl_work_queue.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@ WorkQueue* g_current = nullptr;
 }  // namespace
 
 WorkQueue::WorkQueue(uint64_t partTriangles, size_t lagParts)
-    : partTriangles_(std::max<uint64_t>(partTriangles, 1)), lag_(std::clamp<size_t>(lagParts, 1, kMaxLag)) {}
+    : partTriangles_(std::max<uint64_t>(partTriangles, 1)),
+      lag_(std::clamp<size_t>(lagParts, 1, kMaxLag)),
+      context_(SDL_GL_GetCurrentContext()) {}
 
 WorkQueue::~WorkQueue() {
   for (void* f : parts_)
@@ -19,7 +22,10 @@ WorkQueue::~WorkQueue() {
   if (g_current == this) g_current = nullptr;
 }
 
-WorkQueue* WorkQueue::Current() { return g_current; }
+// Fences belong to their context: drawing in another one (another window's) is not paced by this queue.
+WorkQueue* WorkQueue::Current() {
+  return g_current && g_current->context_ == SDL_GL_GetCurrentContext() ? g_current : nullptr;
+}
 void WorkQueue::SetCurrent(WorkQueue* queue) { g_current = queue; }
 
 void WorkQueue::Wait(void*& fence) {

@@ -14,13 +14,14 @@ namespace rb::gl {
 
 class WorkQueue {
  public:
-  // Parts of about `partTriangles` triangles; after each, the one `lagParts` before it is waited for.
+  // Parts of about `partTriangles` triangles; after each, the one `lagParts` before it is waited for. For
+  // the context current now.
   WorkQueue(uint64_t partTriangles, size_t lagParts);
   ~WorkQueue();  // the context must still be current
   WorkQueue(const WorkQueue&) = delete;
   WorkQueue& operator=(const WorkQueue&) = delete;
 
-  // The queue of the window whose context is current, if any (set by the window).
+  // The queue set by the window, if its context is the current one.
   static WorkQueue* Current();
   static void SetCurrent(WorkQueue* queue);
 
@@ -40,6 +41,7 @@ class WorkQueue {
   std::array<void*, kMaxLag + 1> parts_{};  // GLsync of the last parts handed over, by number modulo size
   uint64_t handedOver_ = 0;
   uint64_t pending_ = 0;  // triangles since the last part
+  void* context_;  // SDL_GLContext
   uint64_t lastFrameEnd_ = 0;  // the number of the part that ended the last frame
   uint64_t endedFrames_ = 0;
 };

@@ -12,12 +12,13 @@
 namespace rb {
 
 namespace {
-// The work goes to the driver in parts of about this many triangles, each waiting for the part two back.
-// A level frame at the high quality is about five parts (its shadow pass included). With software GL at
-// 1280x720 a level run's peak memory falls from about 270 MB to about 180 MB (smaller parts or a shorter
-// lag save little more and cost the driver more hand-overs; a longer lag holds more).
-constexpr uint64_t kPartTriangles = 30000;
-constexpr size_t kLagParts = 2;
+// The work goes to the driver in parts of about this many triangles, each waiting for the part before it:
+// the driver draws one part while the game makes the next. A level frame at the high quality is two to
+// three parts (its shadow pass included). With software GL at 1280x720 a level run's peak memory falls
+// from about 270 MB to about 180 MB. Smaller parts save a few MB more but wake the driver's threads more
+// often (30 000 triangles waiting two back: 2-4 % more CPU per frame); larger ones hold more.
+constexpr uint64_t kPartTriangles = 60000;
+constexpr size_t kLagParts = 1;
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string* error) {
