@@ -137,6 +137,10 @@ struct PhysicsWorldState {
   std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
   std::vector<PairKey> pairOrder;  // the same pairs, in the order contacts are reported in
   std::vector<PendingExit> pendingExits;
+  // Empty between steps: the contact delivery gathers the next step's pairs in them (their buckets and
+  // storage are kept from step to step, as many pairs touch at every step).
+  std::unordered_map<PairKey, PairContact, PairKeyHash> nextPairs;
+  std::vector<PairKey> nextPairOrder;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).
   std::vector<btActionInterface*> preStepActions;

@@ -112,18 +112,42 @@ void Deliver(const ContactEvent& e) {
   Notify(*b, *a, e.pair, false, e.phase);
 }
 
+// The events of one delivery. The list is reused from step to step; a delivery started from inside a
+// callback gets a list of its own.
+class Events {
+ public:
+  Events() {
+    list.swap(Spare());
+    list.clear();
+  }
+  ~Events() {
+    list.clear();
+    if (Spare().capacity() < list.capacity()) list.swap(Spare());
+  }
+  std::vector<ContactEvent> list;
+
+ private:
+  static std::vector<ContactEvent>& Spare() {
+    thread_local std::vector<ContactEvent> spare;
+    return spare;
+  }
+};
+
 }  // namespace
 
 void PhysicsSystem::DeliverContacts() {
   PhysicsWorldState& s = *state_;
-  std::vector<ContactEvent> events;
+  Events held;
+  std::vector<ContactEvent>& events = held.list;
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
 
   // Pairs touching now. Bullet's own order of them follows the layout of its tree in memory, so they are
   // reported in the order their colliders were made instead (the older collider of each pair first).
-  std::unordered_map<PairKey, PairContact, PairKeyHash> now;
-  std::vector<PairKey> order;
+  auto& now = s.nextPairs;
+  std::vector<PairKey>& order = s.nextPairOrder;
+  now.clear();
+  order.clear();
   btDispatcher* d = s.dynamics.getDispatcher();
   for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
@@ -162,15 +186,17 @@ void PhysicsSystem::DeliverContacts() {
     return seq(x) < seq(y);
   });
   for (const PairKey& key : order) {
-    PairContact& pc = now[key];
+    PairContact& pc = now.find(key)->second;
     events.push_back({s.pairs.count(key) ? Phase::Stay : Phase::Enter, pc});
   }
   // Pairs that stopped touching, in the same order.
   for (const PairKey& key : s.pairOrder)
     if (auto it = s.pairs.find(key); it != s.pairs.end() && !now.count(key))
       events.push_back({Phase::Exit, it->second});
-  s.pairs = std::move(now);
-  s.pairOrder = std::move(order);
+  s.pairs.swap(now);
+  s.pairOrder.swap(order);
+  now.clear();
+  order.clear();
 
   for (const ContactEvent& e : events) Deliver(e);
 }
