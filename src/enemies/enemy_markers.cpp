@@ -54,12 +54,23 @@ bool Alive(const rb::GameObject* enemy) {
 
 // ---- screen geometry ----
 
-EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec2 size, const glm::vec3& point,
-                                              float margin) {
-  ScreenPlace out;
+EnemyMarkers::Mapping EnemyMarkers::MappingFor(const rb::Camera& camera, glm::vec2 size) {
   const rb::ViewportRect& r = camera.rect;
   const float aspect = r.height > 0 && size.y > 0 ? (r.width * size.x) / (r.height * size.y) : 1.0f;
-  const glm::vec3 vp = camera.WorldToViewportPoint(point, aspect);
+  return {&camera, size, camera.Mapping(aspect)};
+}
+
+EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec2 size, const glm::vec3& point,
+                                              float margin) {
+  return Place(MappingFor(camera, size), point, margin);
+}
+
+EnemyMarkers::ScreenPlace EnemyMarkers::Place(const Mapping& mapping, const glm::vec3& point, float margin) {
+  ScreenPlace out;
+  const rb::Camera& camera = *mapping.camera;
+  const glm::vec2 size = mapping.canvasSize;
+  const rb::ViewportRect& r = camera.rect;
+  const glm::vec3 vp = mapping.viewport.ToViewport(point);
   out.position = {(r.x + vp.x * r.width) * size.x, (r.y + vp.y * r.height) * size.y};
   out.inside = vp.z > camera.nearClipPlane && out.position.x >= margin && out.position.x <= size.x - margin &&
                out.position.y >= margin && out.position.y <= size.y - margin;
@@ -159,11 +170,19 @@ void EnemyMarkers::Drop(Marker& m) {
 // this runs every frame for every enemy.)
 void EnemyMarkers::Sync() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
-  std::vector<rb::GameObject*> live;
-  std::unordered_set<const rb::GameObject*> alive;
+  // Mostly the enemies are those of the last frame, in the same order, each with its marker: nothing to do.
+  live_.clear();
   if (registry)
     for (const ObjectRef& e : registry->enemiesCarContainer)
-      if (Alive(e.get()) && alive.insert(e.get()).second) live.push_back(e.get());
+      if (Alive(e.get())) live_.push_back(e.get());
+  bool same = live_.size() == markers_.size();
+  for (size_t i = 0; same && i < live_.size(); ++i) same = markers_[i].enemy.get() == live_[i] && markers_[i].over;
+  if (same) return;
+
+  std::vector<rb::GameObject*> live;
+  std::unordered_set<const rb::GameObject*> alive;
+  for (rb::GameObject* e : live_)
+    if (alive.insert(e).second) live.push_back(e);
   std::unordered_set<const rb::GameObject*> marked;
   for (Marker& m : markers_) {
     if (!alive.count(m.enemy.get())) Drop(m);
@@ -181,14 +200,15 @@ void EnemyMarkers::LateUpdate() {
   if (!show) return;
   const rb::Camera* camera = rb::Camera::Main(world());
   if (!camera) return;
-  const glm::vec2 size = CanvasSize();
+  const Mapping mapping = MappingFor(*camera, CanvasSize());
+  const glm::vec2 size = mapping.canvasSize;
   for (Marker& m : markers_) {
     rb::GameObject* enemy = m.enemy.get();
     rb::GameObject* over = m.over.get();
     rb::GameObject* arrow = m.arrow.get();
     if (!enemy || !over || !arrow) continue;
     const glm::vec3 point = enemy->transform().position() + glm::vec3(0, m.top + markerLift, 0);
-    const ScreenPlace place = Place(*camera, size, point, 0);
+    const ScreenPlace place = Place(mapping, point, 0);
     over->SetActive(place.inside);
     arrow->SetActive(!place.inside);
     if (place.inside) {

@@ -16,10 +16,10 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
 #include "platform/ui/sprite.h"
 
 namespace rb {
-class Camera;
 namespace ui {
 class Image;
 class RectTransform;
@@ -55,6 +55,14 @@ class EnemyMarkers : public rb::Behaviour {
     bool inside = false;
   };
   static ScreenPlace Place(const rb::Camera& camera, glm::vec2 canvasSize, const glm::vec3& point, float margin);
+  // The same, with the camera's matrices for the canvas worked out once for the points of a frame.
+  struct Mapping {
+    const rb::Camera* camera = nullptr;
+    glm::vec2 canvasSize{0.0f};
+    rb::ViewportMapping viewport;
+  };
+  static Mapping MappingFor(const rb::Camera& camera, glm::vec2 canvasSize);
+  static ScreenPlace Place(const Mapping& mapping, const glm::vec3& point, float margin);
   // The point on the screen's edge, `margin` inside it, along `toward` from the centre.
   static glm::vec2 EdgePoint(glm::vec2 canvasSize, glm::vec2 toward, float margin);
 
@@ -67,6 +75,7 @@ class EnemyMarkers : public rb::Behaviour {
   void Drop(Marker& m);
   glm::vec2 CanvasSize() const;
 
+  std::vector<rb::GameObject*> live_;  // this frame's live enemies (kept to spare a list each frame)
   rb::Ref<rb::GameObject> layer_;  // parent of every marker, hidden when the markers are not shown
   rb::ui::SpriteRef triangle_;
   rb::ui::SpriteRef barBack_;
