@@ -105,6 +105,17 @@ struct PairContact {
   glm::vec3 normalOnB{0.0f};  // Bullet's normal on B, pointing toward A
   float impulse = 0;
   int contacts = 0;
+  uint64_t delivery = 0;  // the contact delivery that last found the pair touching
+};
+
+// One pair found touching while a delivery reads the manifolds.
+struct GatheredPair {
+  PairKey key;
+  uint64_t sequenceA, sequenceB;  // the colliders' creation sequences: the order pairs are reported in
+  bool trigger;
+  glm::vec3 point, normalOnB;
+  float impulse;
+  int contacts;
 };
 
 struct PendingExit {
@@ -137,10 +148,13 @@ struct PhysicsWorldState {
   std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
   std::vector<PairKey> pairOrder;  // the same pairs, in the order contacts are reported in
   std::vector<PendingExit> pendingExits;
-  // Empty between steps: the contact delivery gathers the next step's pairs in them (their buckets and
-  // storage are kept from step to step, as many pairs touch at every step).
-  std::unordered_map<PairKey, PairContact, PairKeyHash> nextPairs;
+  // The contact delivery's own lists, kept from step to step (many pairs touch at every step): the pairs
+  // found touching, a table of where each is in that list, their order, and the next pair order.
+  std::vector<GatheredPair> gathered;
+  std::vector<int> gatheredTable;
+  std::vector<int> gatheredOrder;
   std::vector<PairKey> nextPairOrder;
+  uint64_t deliveries = 0;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).
   std::vector<btActionInterface*> preStepActions;

@@ -1,6 +1,7 @@
 // Contacts: after each step the pairs touching are compared with those of the step before, and each pair's
 // enter, stay or exit is delivered once, to the enabled behaviours of both sides.
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -133,6 +134,35 @@ class Events {
   }
 };
 
+// Where a pair is in the list of those found touching, found through an open table of list positions
+// (-1 for a free entry) that grows to stay at most half full. The colliders' addresses are mixed so that
+// their low bits, alike for every object, do not crowd the table.
+size_t Slot(const PairKey& key, size_t size) {
+  uint64_t h = reinterpret_cast<uintptr_t>(key.a) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ reinterpret_cast<uintptr_t>(key.b)) * 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h ^ (h >> 32)) & (size - 1);
+}
+
+GatheredPair& Gather(std::vector<GatheredPair>& list, std::vector<int>& table, const PairKey& key, bool& fresh) {
+  if (table.size() < 2 * (list.size() + 1)) {
+    table.assign(std::max<size_t>(64, table.size() * 2), -1);
+    for (size_t i = 0; i < list.size(); ++i) {
+      size_t at = Slot(list[i].key, table.size());
+      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
+      table[at] = static_cast<int>(i);
+    }
+  }
+  size_t at = Slot(key, table.size());
+  for (; table[at] >= 0; at = (at + 1) & (table.size() - 1))
+    if (list[table[at]].key == key) {
+      fresh = false;
+      return list[table[at]];
+    }
+  table[at] = static_cast<int>(list.size());
+  fresh = true;
+  return list.emplace_back();
+}
+
 }  // namespace
 
 void PhysicsSystem::DeliverContacts() {
@@ -141,13 +171,13 @@ void PhysicsSystem::DeliverContacts() {
   std::vector<ContactEvent>& events = held.list;
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
+  const uint64_t delivery = ++s.deliveries;
 
   // Pairs touching now. Bullet's own order of them follows the layout of its tree in memory, so they are
   // reported in the order their colliders were made instead (the older collider of each pair first).
-  auto& now = s.nextPairs;
-  std::vector<PairKey>& order = s.nextPairOrder;
-  now.clear();
-  order.clear();
+  std::vector<GatheredPair>& found = s.gathered;
+  found.clear();
+  std::fill(s.gatheredTable.begin(), s.gatheredTable.end(), -1);
   btDispatcher* d = s.dynamics.getDispatcher();
   for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
@@ -165,15 +195,17 @@ void PhysicsSystem::DeliverContacts() {
       // The older collider is the pair's first side, and hears of the contact first.
       bool swap = c1->creationSequence() < c0->creationSequence();
       PairKey key{swap ? c1 : c0, swap ? c0 : c1};
-      auto [it, fresh] = now.try_emplace(key);
-      PairContact& pc = it->second;
+      bool fresh = false;
+      GatheredPair& pc = Gather(found, s.gatheredTable, key, fresh);
       if (fresh) {
-        order.push_back(key);
-        pc.a = const_cast<Collider*>(key.a);
-        pc.b = const_cast<Collider*>(key.b);
+        pc.key = key;
+        pc.sequenceA = key.a->creationSequence();
+        pc.sequenceB = key.b->creationSequence();
         pc.trigger = trigger || c0->isTrigger || c1->isTrigger;
         pc.point = ToGlm(pt.getPositionWorldOnB());
         pc.normalOnB = swap ? -ToGlm(pt.m_normalWorldOnB) : ToGlm(pt.m_normalWorldOnB);
+        pc.impulse = 0;
+        pc.contacts = 0;
       } else if (pt.getDistance() < 0) {
         pc.point = ToGlm(pt.getPositionWorldOnB());
       }
@@ -181,22 +213,39 @@ void PhysicsSystem::DeliverContacts() {
       pc.contacts++;
     }
   }
-  std::sort(order.begin(), order.end(), [](const PairKey& x, const PairKey& y) {
-    auto seq = [](const PairKey& k) { return std::pair(k.a->creationSequence(), k.b->creationSequence()); };
-    return seq(x) < seq(y);
+  std::vector<int>& order = s.gatheredOrder;
+  order.resize(found.size());
+  for (size_t i = 0; i < found.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int x, int y) {
+    return std::pair(found[x].sequenceA, found[x].sequenceB) < std::pair(found[y].sequenceA, found[y].sequenceB);
   });
-  for (const PairKey& key : order) {
-    PairContact& pc = now.find(key)->second;
-    events.push_back({s.pairs.count(key) ? Phase::Stay : Phase::Enter, pc});
+  // The pairs touching before keep their entries (a pair goes on touching at most steps); new ones join.
+  std::vector<PairKey>& nextOrder = s.nextPairOrder;
+  nextOrder.clear();
+  for (int i : order) {
+    const GatheredPair& g = found[i];
+    auto it = s.pairs.find(g.key);
+    const Phase phase = it != s.pairs.end() ? Phase::Stay : Phase::Enter;
+    if (it == s.pairs.end()) it = s.pairs.try_emplace(g.key).first;
+    PairContact& pc = it->second;
+    if (pc.a.get() != g.key.a) pc.a = const_cast<Collider*>(g.key.a);
+    if (pc.b.get() != g.key.b) pc.b = const_cast<Collider*>(g.key.b);
+    pc.trigger = g.trigger;
+    pc.point = g.point;
+    pc.normalOnB = g.normalOnB;
+    pc.impulse = g.impulse;
+    pc.contacts = g.contacts;
+    pc.delivery = delivery;
+    nextOrder.push_back(g.key);
+    events.push_back({phase, pc});
   }
   // Pairs that stopped touching, in the same order.
   for (const PairKey& key : s.pairOrder)
-    if (auto it = s.pairs.find(key); it != s.pairs.end() && !now.count(key))
+    if (auto it = s.pairs.find(key); it != s.pairs.end() && it->second.delivery != delivery) {
       events.push_back({Phase::Exit, it->second});
-  s.pairs.swap(now);
-  s.pairOrder.swap(order);
-  now.clear();
-  order.clear();
+      s.pairs.erase(it);
+    }
+  s.pairOrder.swap(nextOrder);
 
   for (const ContactEvent& e : events) Deliver(e);
 }
