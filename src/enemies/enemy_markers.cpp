@@ -57,7 +57,8 @@ bool Alive(const rb::GameObject* enemy) {
 EnemyMarkers::Mapping EnemyMarkers::MappingFor(const rb::Camera& camera, glm::vec2 size) {
   const rb::ViewportRect& r = camera.rect;
   const float aspect = r.height > 0 && size.y > 0 ? (r.width * size.x) / (r.height * size.y) : 1.0f;
-  return {&camera, size, camera.Mapping(aspect)};
+  const rb::Transform& t = camera.transform();
+  return {&camera, size, camera.Mapping(aspect), glm::inverse(t.rotation()), t.position()};
 }
 
 EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec2 size, const glm::vec3& point,
@@ -77,8 +78,7 @@ EnemyMarkers::ScreenPlace EnemyMarkers::Place(const Mapping& mapping, const glm:
   // A point in front lies toward (x, y) of the camera's own axes from the picture's centre. One behind
   // the camera is shown at the bottom, toward the side the player must turn to, and straight down when it
   // is right behind (its height above the camera must not send the arrow up).
-  const rb::Transform& t = camera.transform();
-  const glm::vec3 local = glm::inverse(t.rotation()) * (point - t.position());
+  const glm::vec3 local = mapping.toCamera * (point - mapping.cameraPosition);
   glm::vec2 across(local.x, local.y);
   if (local.z <= 0) across.y = std::min(local.y, 0.0f) + local.z;
   const float length = glm::length(across);
@@ -135,7 +135,7 @@ EnemyMarkers::Marker EnemyMarkers::Build(rb::GameObject* enemy) {
   if (!bounds.empty) m.top = bounds.max.y;
 
   rb::GameObject* over = world().CreateObject("Over " + enemy->name, layer_.get());
-  Rect(*over, {0, 0}, {0.5f, 0}, kOverSize);
+  m.overRect = &Rect(*over, {0, 0}, {0.5f, 0}, kOverSize);
   rb::GameObject* chevron = world().CreateObject("Chevron", over);
   Rect(*chevron, {0.5f, 1}, {0.5f, 0.5f}, kChevronSize).anchoredPosition = {0, -kChevronSize.y * 0.5f};
   chevron->transform().SetLocalEulerAngles({0, 0, -90});  // the triangle points down at the enemy
@@ -153,7 +153,7 @@ EnemyMarkers::Marker EnemyMarkers::Build(rb::GameObject* enemy) {
   m.fill = &bar;
 
   rb::GameObject* arrow = world().CreateObject("Arrow " + enemy->name, layer_.get());
-  Rect(*arrow, {0, 0}, {0.5f, 0.5f}, kArrowSize);
+  m.arrowRect = &Rect(*arrow, {0, 0}, {0.5f, 0.5f}, kArrowSize);
   Picture(*arrow, triangle_, foeColor);
   arrow->SetActive(false);
   m.arrow = arrow;
@@ -212,14 +212,18 @@ void EnemyMarkers::LateUpdate() {
     over->SetActive(place.inside);
     arrow->SetActive(!place.inside);
     if (place.inside) {
-      over->GetComponent<rb::ui::RectTransform>()->anchoredPosition = place.position;
+      rb::ui::RectTransform* rect = m.overRect.get();
+      if (!rect) rect = over->GetComponent<rb::ui::RectTransform>();
+      rect->anchoredPosition = place.position;
       if (rb::ui::Image* fill = m.fill.get()) {
         const rb::DamageComponent* d = rb::DamageComponent::Of(enemy);
         const float max = d ? d->maxHitPoints() : 0.0f;
         fill->SetFillAmount(max > 0 ? d->HP / max : 1.0f);
       }
     } else {
-      arrow->GetComponent<rb::ui::RectTransform>()->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
+      rb::ui::RectTransform* rect = m.arrowRect.get();
+      if (!rect) rect = arrow->GetComponent<rb::ui::RectTransform>();
+      rect->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
       arrow->transform().SetLocalEulerAngles({0, 0, std::atan2(place.toward.y, place.toward.x) * 180.0f / kPi});
     }
   }

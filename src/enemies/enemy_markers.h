@@ -11,6 +11,7 @@
 //   { "type": "EnemyMarkers", "foeColor": [0.95, 0.2, 0.12, 1], "edgeMargin": 44 }
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -39,6 +40,7 @@ class EnemyMarkers : public rb::Behaviour {
     rb::Ref<rb::GameObject> over;   // chevron and bar, over the enemy
     rb::Ref<rb::ui::Image> fill;    // the bar's filled part
     rb::Ref<rb::GameObject> arrow;  // at the edge, toward the enemy
+    rb::Ref<rb::ui::RectTransform> overRect, arrowRect;  // their rectangles
     float top = 1.5f;               // metres from the enemy's origin to the top of what it shows
   };
   const std::vector<Marker>& markers() const { return markers_; }
@@ -60,6 +62,8 @@ class EnemyMarkers : public rb::Behaviour {
     const rb::Camera* camera = nullptr;
     glm::vec2 canvasSize{0.0f};
     rb::ViewportMapping viewport;
+    glm::quat toCamera{1.0f, 0.0f, 0.0f, 0.0f};  // world to the camera's axes
+    glm::vec3 cameraPosition{0.0f};
   };
   static Mapping MappingFor(const rb::Camera& camera, glm::vec2 canvasSize);
   static ScreenPlace Place(const Mapping& mapping, const glm::vec3& point, float margin);
