@@ -54,57 +54,6 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   }
 };
 
-// The walk of one ray through the broadphase, as btCollisionWorld::rayTest makes it: every object whose
-// box the ray crosses is tested in the broadphase's order. When only the nearest hit is wanted, an object
-// that lies wholly beyond the nearest hit found so far is passed over: its test could only report a hit
-// that is not nearer, which the test's callback would not take (Bullet reports a hit to it only when it is
-// nearer than the nearest so far). "Wholly beyond" is asked of the box of the object's shape where the
-// test will see it (not of its broadphase box, which may be a step old), grown by more than the ray
-// tests' own tolerance.
-class RayWalk : public btBroadphaseRayCallback {
- public:
-  RayWalk(const btVector3& from, const btVector3& to, RayCollector& result) : from_(from), result_(result) {
-    fromTrans_.setIdentity();
-    fromTrans_.setOrigin(from);
-    toTrans_.setIdentity();
-    toTrans_.setOrigin(to);
-    btVector3 dir = to - from;
-    dir.normalize();
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
-    }
-    m_lambda_max = dir.dot(to - from);
-  }
-
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (result_.m_closestHitFraction == btScalar(0.f)) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
-    if (!result_.all && result_.m_closestHitFraction < btScalar(1.f) && Beyond(*object)) return true;
-    btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, object, object->getCollisionShape(),
-                                    object->getWorldTransform(), result_);
-    return true;
-  }
-
- private:
-  bool Beyond(const btCollisionObject& object) const {
-    constexpr btScalar kSlack = 0.05f;  // metres; the convex ray test stops within 0.01 of the surface
-    btVector3 bounds[2];
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), bounds[0], bounds[1]);
-    const btVector3 slack(kSlack, kSlack, kSlack);
-    bounds[0] -= slack;
-    bounds[1] += slack;
-    const btScalar nearest = result_.m_closestHitFraction * m_lambda_max * btScalar(1.0001f) + kSlack;
-    btScalar tmin = 1;
-    return !btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, btScalar(0), nearest);
-  }
-
-  btVector3 from_;
-  btTransform fromTrans_, toTrans_;
-  RayCollector& result_;
-};
-
 }  // namespace
 
 // One ray through the world: every hit in order of distance, or only the nearest.
@@ -121,8 +70,7 @@ std::vector<RaycastHit> PhysicsSystem::CastRay(const glm::vec3& origin, const gl
   cb.to = rb::ToBt(origin + direction / len * std::min(maxDistance, 1e6f));
   cb.m_collisionFilterGroup = group::Query;
   cb.m_collisionFilterMask = -1;
-  RayWalk walk(cb.from, cb.to, cb);
-  state_->dynamics.getBroadphase()->rayTest(cb.from, cb.to, walk);
+  state_->dynamics.rayTest(cb.from, cb.to, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
   return cb.hits;
 }
