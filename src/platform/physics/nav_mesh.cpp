@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_bridge.h"
+#include "platform/physics/nav_compact_field.h"
 #include "platform/physics/nav_mesh_bounds.h"
 #include "platform/physics/nav_mesh_cache.h"
 
@@ -35,6 +36,8 @@ namespace {
 
 constexpr int kMaxPathPolys = 512;
 constexpr unsigned short kWalkableFlag = 1;
+// Rows of the grid rasterized at a time: a strip's spans stay small beside the compact field.
+constexpr int kStripRows = 32;
 
 template <class T, void (*Free)(T*)>
 struct RcPtr {
@@ -276,6 +279,7 @@ bool NavMesh::BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triang
       return reused_ = true;
     }
   }
+  lastBuilt_.reset();  // another level's mesh: this build's replaces it, and it need not be held meanwhile
   const int nv = static_cast<int>(vertices.size());
   const int nt = static_cast<int>(triangles.size() / 3);
 
@@ -300,52 +304,55 @@ bool NavMesh::BuildFrom(std::vector<glm::vec3> vertices, std::vector<int> triang
   cfg.bmax[1] += settings.agentHeight;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
+  // The key is made: the vertices are in `v` as well, and only it is read from here on.
+  std::vector<glm::vec3>().swap(vertices);
+  UseMallocForRecast();
   rcContext ctx(false);
-  RcPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-  if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("out of memory for the height field");
   std::vector<unsigned char> areas(nt, 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, v.data(), nv, triangles.data(), nt, areas.data());
-  if (nt > 0 && !rcRasterizeTriangles(&ctx, v.data(), nv, triangles.data(), areas.data(), nt, *solid, cfg.walkableClimb))
-    return fail("could not rasterize the scenery");
+  TriangleRows triangleRows(v.data(), triangles.data(), areas.data(), nt, nv, cfg.walkableClimb);
   const float minUp = std::cos(cfg.walkableSlopeAngle * 3.14159265f / 180.0f);
-  for (const btCollisionObject* o : solids) {
-    btVector3 lo, hi;
-    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-    int x0 = std::max(0, static_cast<int>((lo.x() - cfg.bmin[0]) / cfg.cs));
-    int x1 = std::min(cfg.width - 1, static_cast<int>((hi.x() - cfg.bmin[0]) / cfg.cs));
-    int z0 = std::max(0, static_cast<int>((lo.z() - cfg.bmin[2]) / cfg.cs));
-    int z1 = std::min(cfg.height - 1, static_cast<int>((hi.z() - cfg.bmin[2]) / cfg.cs));
-    for (int iz = z0; iz <= z1; ++iz)
-      for (int ix = x0; ix <= x1; ++ix) {
-        float x = cfg.bmin[0] + (ix + 0.5f) * cfg.cs, z = cfg.bmin[2] + (iz + 0.5f) * cfg.cs;
-        float yTop, yBottom, upDot;
-        if (!ColumnThrough(*o, x, z, static_cast<float>(hi.y()) + 1, static_cast<float>(lo.y()) - 1, yTop, yBottom,
-                           upDot))
-          continue;
-        int smin = std::clamp(static_cast<int>(std::floor((yBottom - cfg.bmin[1]) / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
-        int smax = std::clamp(static_cast<int>(std::ceil((yTop - cfg.bmin[1]) / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
-        unsigned char area = upDot >= minUp ? RC_WALKABLE_AREA : RC_NULL_AREA;
-        if (!rcAddSpan(&ctx, *solid, ix, iz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area,
-                       cfg.walkableClimb))
-          return fail("out of memory for the height field");
-      }
-  }
-  // The scenery is in the height field now: its copies go before the larger stages are made.
-  std::vector<glm::vec3>().swap(vertices);
+  auto rasterize = [&](rcHeightfield& field, int from, int to, std::string& error) {
+    if (!triangleRows.Rasterize(ctx, field, from, to)) {
+      error = "could not rasterize the scenery";
+      return false;
+    }
+    for (const btCollisionObject* o : solids) {
+      btVector3 lo, hi;
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+      int x0 = std::max(0, static_cast<int>((lo.x() - cfg.bmin[0]) / cfg.cs));
+      int x1 = std::min(cfg.width - 1, static_cast<int>((hi.x() - cfg.bmin[0]) / cfg.cs));
+      int z0 = std::max(from, static_cast<int>((lo.z() - cfg.bmin[2]) / cfg.cs));
+      int z1 = std::min(to, static_cast<int>((hi.z() - cfg.bmin[2]) / cfg.cs));
+      for (int iz = z0; iz <= z1; ++iz)
+        for (int ix = x0; ix <= x1; ++ix) {
+          float x = cfg.bmin[0] + (ix + 0.5f) * cfg.cs, z = cfg.bmin[2] + (iz + 0.5f) * cfg.cs;
+          float yTop, yBottom, upDot;
+          if (!ColumnThrough(*o, x, z, static_cast<float>(hi.y()) + 1, static_cast<float>(lo.y()) - 1, yTop, yBottom,
+                             upDot))
+            continue;
+          int smin = std::clamp(static_cast<int>(std::floor((yBottom - cfg.bmin[1]) / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
+          int smax = std::clamp(static_cast<int>(std::ceil((yTop - cfg.bmin[1]) / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+          unsigned char area = upDot >= minUp ? RC_WALKABLE_AREA : RC_NULL_AREA;
+          if (!rcAddSpan(&ctx, field, ix, iz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                         area, cfg.walkableClimb)) {
+            error = "out of memory for the height field";
+            return false;
+          }
+        }
+    }
+    return true;
+  };
+  RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+  std::string stripError;
+  if (!chf.p || !BuildCompactFieldInStrips(ctx, cfg, kStripRows, rasterize, *chf, stripError))
+    return fail(stripError.empty() ? "could not build the compact height field" : stripError);
+  // The scenery is in the compact field now: its copies go before the larger stages are made.
   std::vector<int>().swap(triangles);
   std::vector<float>().swap(v);
   std::vector<unsigned char>().swap(areas);
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-  RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-    return fail("could not build the compact height field");
-  // Each stage below reads only the one before it: the spans and, later, the contours are let go as soon
-  // as they are read, so a large level's build holds a stage or two at a time.
-  solid.reset();
+  // Each stage below reads only the one before it: the contours are let go as soon as they are read, so a
+  // large level's build holds a stage or two at a time.
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
