@@ -87,17 +87,6 @@ struct RigidBodyRuntime {
   float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
 };
 
-struct PairKey {
-  const Collider* a;
-  const Collider* b;
-  bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-};
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
-  }
-};
-
 struct PairContact {
   Ref<Collider> a, b;
   bool trigger = false;
@@ -105,17 +94,25 @@ struct PairContact {
   glm::vec3 normalOnB{0.0f};  // Bullet's normal on B, pointing toward A
   float impulse = 0;
   int contacts = 0;
-  uint64_t delivery = 0;  // the contact delivery that last found the pair touching
 };
 
-// One pair found touching while a delivery reads the manifolds.
-struct GatheredPair {
-  PairKey key;
-  uint64_t sequenceA, sequenceB;  // the colliders' creation sequences: the order pairs are reported in
+// A pair touching after a step: its colliders' creation sequences (older first) and what was reported of it.
+struct TouchingPair {
+  uint64_t a, b;
+  PairContact contact;
+};
+
+// One touching contact point of a step, as the contact delivery gathers them before it merges each pair's.
+struct ContactPoint {
+  uint64_t a, b;  // the colliders' creation sequences, older first
+  int order;      // the point's place among the step's points
+  Collider* first;
+  Collider* second;
   bool trigger;
-  glm::vec3 point, normalOnB;
+  bool penetrating;
+  glm::vec3 point;
+  glm::vec3 normalOnB;  // toward the first
   float impulse;
-  int contacts;
 };
 
 struct PendingExit {
@@ -145,16 +142,11 @@ struct PhysicsWorldState {
   std::vector<Ref<RigidBody>> bodies;     // every body in the world
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
-  std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
-  std::vector<PairKey> pairOrder;  // the same pairs, in the order contacts are reported in
+  std::vector<TouchingPair> touching;  // the pairs touching after the last step, in the order reported in
+  // Reused by each step's contact delivery, so that it keeps its memory from step to step.
+  std::vector<TouchingPair> touchingNext;
+  std::vector<ContactPoint> contactPoints;
   std::vector<PendingExit> pendingExits;
-  // The contact delivery's own lists, kept from step to step (many pairs touch at every step): the pairs
-  // found touching, a table of where each is in that list, their order, and the next pair order.
-  std::vector<GatheredPair> gathered;
-  std::vector<int> gatheredTable;
-  std::vector<int> gatheredOrder;
-  std::vector<PairKey> nextPairOrder;
-  uint64_t deliveries = 0;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).
   std::vector<btActionInterface*> preStepActions;

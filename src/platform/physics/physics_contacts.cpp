@@ -1,8 +1,7 @@
 // Contacts: after each step the pairs touching are compared with those of the step before, and each pair's
 // enter, stay or exit is delivered once, to the enabled behaviours of both sides.
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -102,6 +101,29 @@ void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA
   }
 }
 
+// The list of a delivery's events, reused from step to step; one is taken out for each delivery, so a
+// callback that steps the world again gets a list of its own.
+class EventList {
+ public:
+  EventList() {
+    if (!Spare().empty()) {
+      list = std::move(Spare().back());
+      Spare().pop_back();
+    }
+  }
+  ~EventList() {
+    list.clear();
+    Spare().push_back(std::move(list));
+  }
+  std::vector<ContactEvent> list;
+
+ private:
+  static std::vector<std::vector<ContactEvent>>& Spare() {
+    thread_local std::vector<std::vector<ContactEvent>> spare;
+    return spare;
+  }
+};
+
 void Deliver(const ContactEvent& e) {
   Collider* a = e.pair.a.get();
   Collider* b = e.pair.b.get();
@@ -113,80 +135,28 @@ void Deliver(const ContactEvent& e) {
   Notify(*b, *a, e.pair, false, e.phase);
 }
 
-// The events of one delivery. The list is reused from step to step; a delivery started from inside a
-// callback gets a list of its own.
-class Events {
- public:
-  Events() {
-    list.swap(Spare());
-    list.clear();
-  }
-  ~Events() {
-    list.clear();
-    if (Spare().capacity() < list.capacity()) list.swap(Spare());
-  }
-  std::vector<ContactEvent> list;
-
- private:
-  static std::vector<ContactEvent>& Spare() {
-    thread_local std::vector<ContactEvent> spare;
-    return spare;
-  }
-};
-
-// Where a pair is in the list of those found touching, found through an open table of list positions
-// (-1 for a free entry) that grows to stay at most half full. The colliders' addresses are mixed so that
-// their low bits, alike for every object, do not crowd the table.
-size_t Slot(const PairKey& key, size_t size) {
-  uint64_t h = reinterpret_cast<uintptr_t>(key.a) * 0x9E3779B97F4A7C15ull;
-  h = (h ^ (h >> 29) ^ reinterpret_cast<uintptr_t>(key.b)) * 0xBF58476D1CE4E5B9ull;
-  return static_cast<size_t>(h ^ (h >> 32)) & (size - 1);
-}
-
-GatheredPair& Gather(std::vector<GatheredPair>& list, std::vector<int>& table, const PairKey& key, bool& fresh) {
-  if (table.size() < 2 * (list.size() + 1)) {
-    table.assign(std::max<size_t>(64, table.size() * 2), -1);
-    for (size_t i = 0; i < list.size(); ++i) {
-      size_t at = Slot(list[i].key, table.size());
-      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
-      table[at] = static_cast<int>(i);
-    }
-  }
-  size_t at = Slot(key, table.size());
-  for (; table[at] >= 0; at = (at + 1) & (table.size() - 1))
-    if (list[table[at]].key == key) {
-      fresh = false;
-      return list[table[at]];
-    }
-  table[at] = static_cast<int>(list.size());
-  fresh = true;
-  return list.emplace_back();
-}
-
 }  // namespace
 
 void PhysicsSystem::DeliverContacts() {
   PhysicsWorldState& s = *state_;
-  Events held;
+  EventList held;
   std::vector<ContactEvent>& events = held.list;
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
-  const uint64_t delivery = ++s.deliveries;
 
-  // Pairs touching now. Bullet's own order of them follows the layout of its tree in memory, so they are
-  // reported in the order their colliders were made instead (the older collider of each pair first).
-  std::vector<GatheredPair>& found = s.gathered;
-  found.clear();
-  std::fill(s.gatheredTable.begin(), s.gatheredTable.end(), -1);
+  // Points touching now. Bullet's own order of them follows the layout of its tree in memory, so the pairs
+  // are reported in the order their colliders were made instead (the older collider of each pair first).
+  std::vector<ContactPoint>& points = s.contactPoints;
+  points.clear();
   btDispatcher* d = s.dynamics.getDispatcher();
   for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-    int points = m->getNumContacts();
-    if (points == 0) continue;
+    int count = m->getNumContacts();
+    if (count == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     bool trigger = o0->hasContactResponse() == false || o1->hasContactResponse() == false;
-    for (int k = 0; k < points; ++k) {
+    for (int k = 0; k < count; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > kTouching) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
@@ -194,58 +164,55 @@ void PhysicsSystem::DeliverContacts() {
       if (!c0 || !c1 || c0 == c1) continue;
       // The older collider is the pair's first side, and hears of the contact first.
       bool swap = c1->creationSequence() < c0->creationSequence();
-      PairKey key{swap ? c1 : c0, swap ? c0 : c1};
-      bool fresh = false;
-      GatheredPair& pc = Gather(found, s.gatheredTable, key, fresh);
-      if (fresh) {
-        pc.key = key;
-        pc.sequenceA = key.a->creationSequence();
-        pc.sequenceB = key.b->creationSequence();
-        pc.trigger = trigger || c0->isTrigger || c1->isTrigger;
-        pc.point = ToGlm(pt.getPositionWorldOnB());
-        pc.normalOnB = swap ? -ToGlm(pt.m_normalWorldOnB) : ToGlm(pt.m_normalWorldOnB);
-        pc.impulse = 0;
-        pc.contacts = 0;
-      } else if (pt.getDistance() < 0) {
-        pc.point = ToGlm(pt.getPositionWorldOnB());
-      }
-      pc.impulse += pt.getAppliedImpulse();
+      Collider* first = swap ? c1 : c0;
+      Collider* second = swap ? c0 : c1;
+      const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      points.push_back({first->creationSequence(), second->creationSequence(), static_cast<int>(points.size()), first,
+                        second, trigger || c0->isTrigger || c1->isTrigger, pt.getDistance() < 0,
+                        ToGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getAppliedImpulse()});
+    }
+  }
+  // Each pair's points together, in the order Bullet gave them: the first point found places the contact
+  // and gives its normal, the last one inside the other body moves it there, and the impulses add up in
+  // that same order.
+  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+    return std::tie(x.a, x.b, x.order) < std::tie(y.a, y.b, y.order);
+  });
+  std::vector<TouchingPair>& now = s.touchingNext;
+  now.clear();
+  for (size_t i = 0; i < points.size();) {
+    const ContactPoint& p = points[i];
+    TouchingPair& pair = now.emplace_back();
+    pair.a = p.a;
+    pair.b = p.b;
+    PairContact& pc = pair.contact;
+    pc.a = p.first;
+    pc.b = p.second;
+    pc.trigger = p.trigger;
+    pc.point = p.point;
+    pc.normalOnB = p.normalOnB;
+    for (; i < points.size() && points[i].a == p.a && points[i].b == p.b; ++i) {
+      if (points[i].penetrating && &points[i] != &p) pc.point = points[i].point;
+      pc.impulse += points[i].impulse;
       pc.contacts++;
     }
   }
-  std::vector<int>& order = s.gatheredOrder;
-  order.resize(found.size());
-  for (size_t i = 0; i < found.size(); ++i) order[i] = static_cast<int>(i);
-  std::sort(order.begin(), order.end(), [&](int x, int y) {
-    return std::pair(found[x].sequenceA, found[x].sequenceB) < std::pair(found[y].sequenceA, found[y].sequenceB);
-  });
-  // The pairs touching before keep their entries (a pair goes on touching at most steps); new ones join.
-  std::vector<PairKey>& nextOrder = s.nextPairOrder;
-  nextOrder.clear();
-  for (int i : order) {
-    const GatheredPair& g = found[i];
-    auto it = s.pairs.find(g.key);
-    const Phase phase = it != s.pairs.end() ? Phase::Stay : Phase::Enter;
-    if (it == s.pairs.end()) it = s.pairs.try_emplace(g.key).first;
-    PairContact& pc = it->second;
-    if (pc.a.get() != g.key.a) pc.a = const_cast<Collider*>(g.key.a);
-    if (pc.b.get() != g.key.b) pc.b = const_cast<Collider*>(g.key.b);
-    pc.trigger = g.trigger;
-    pc.point = g.point;
-    pc.normalOnB = g.normalOnB;
-    pc.impulse = g.impulse;
-    pc.contacts = g.contacts;
-    pc.delivery = delivery;
-    nextOrder.push_back(g.key);
-    events.push_back({phase, pc});
+  // Pairs touching now are new or stay; those of the last step that are not touching now stopped. Both
+  // lists are in the same order, so one walk finds each.
+  auto before = [](const TouchingPair& x, const TouchingPair& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
+  const std::vector<TouchingPair>& last = s.touching;
+  size_t j = 0;
+  for (const TouchingPair& pair : now) {
+    while (j < last.size() && before(last[j], pair)) ++j;
+    const bool stays = j < last.size() && !before(pair, last[j]);
+    events.push_back({stays ? Phase::Stay : Phase::Enter, pair.contact});
   }
-  // Pairs that stopped touching, in the same order.
-  for (const PairKey& key : s.pairOrder)
-    if (auto it = s.pairs.find(key); it != s.pairs.end() && it->second.delivery != delivery) {
-      events.push_back({Phase::Exit, it->second});
-      s.pairs.erase(it);
-    }
-  s.pairOrder.swap(nextOrder);
+  j = 0;
+  for (const TouchingPair& old : last) {
+    while (j < now.size() && before(now[j], old)) ++j;
+    if (j == now.size() || before(old, now[j])) events.push_back({Phase::Exit, old.contact});
+  }
+  std::swap(s.touching, s.touchingNext);
 
   for (const ContactEvent& e : events) Deliver(e);
 }
