@@ -54,20 +54,31 @@ bool Alive(const rb::GameObject* enemy) {
 
 // ---- screen geometry ----
 
-EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec2 size, const glm::vec3& point,
-                                              float margin) {
-  ScreenPlace out;
+EnemyMarkers::Mapping EnemyMarkers::MappingFor(const rb::Camera& camera, glm::vec2 size) {
   const rb::ViewportRect& r = camera.rect;
   const float aspect = r.height > 0 && size.y > 0 ? (r.width * size.x) / (r.height * size.y) : 1.0f;
-  const glm::vec3 vp = camera.WorldToViewportPoint(point, aspect);
+  const rb::Transform& t = camera.transform();
+  return {&camera, size, camera.Mapping(aspect), glm::inverse(t.rotation()), t.position()};
+}
+
+EnemyMarkers::ScreenPlace EnemyMarkers::Place(const rb::Camera& camera, glm::vec2 size, const glm::vec3& point,
+                                              float margin) {
+  return Place(MappingFor(camera, size), point, margin);
+}
+
+EnemyMarkers::ScreenPlace EnemyMarkers::Place(const Mapping& mapping, const glm::vec3& point, float margin) {
+  ScreenPlace out;
+  const rb::Camera& camera = *mapping.camera;
+  const glm::vec2 size = mapping.canvasSize;
+  const rb::ViewportRect& r = camera.rect;
+  const glm::vec3 vp = mapping.viewport.ToViewport(point);
   out.position = {(r.x + vp.x * r.width) * size.x, (r.y + vp.y * r.height) * size.y};
   out.inside = vp.z > camera.nearClipPlane && out.position.x >= margin && out.position.x <= size.x - margin &&
                out.position.y >= margin && out.position.y <= size.y - margin;
   // A point in front lies toward (x, y) of the camera's own axes from the picture's centre. One behind
   // the camera is shown at the bottom, toward the side the player must turn to, and straight down when it
   // is right behind (its height above the camera must not send the arrow up).
-  const rb::Transform& t = camera.transform();
-  const glm::vec3 local = glm::inverse(t.rotation()) * (point - t.position());
+  const glm::vec3 local = mapping.toCamera * (point - mapping.cameraPosition);
   glm::vec2 across(local.x, local.y);
   if (local.z <= 0) across.y = std::min(local.y, 0.0f) + local.z;
   const float length = glm::length(across);
@@ -124,7 +135,7 @@ EnemyMarkers::Marker EnemyMarkers::Build(rb::GameObject* enemy) {
   if (!bounds.empty) m.top = bounds.max.y;
 
   rb::GameObject* over = world().CreateObject("Over " + enemy->name, layer_.get());
-  Rect(*over, {0, 0}, {0.5f, 0}, kOverSize);
+  m.overRect = &Rect(*over, {0, 0}, {0.5f, 0}, kOverSize);
   rb::GameObject* chevron = world().CreateObject("Chevron", over);
   Rect(*chevron, {0.5f, 1}, {0.5f, 0.5f}, kChevronSize).anchoredPosition = {0, -kChevronSize.y * 0.5f};
   chevron->transform().SetLocalEulerAngles({0, 0, -90});  // the triangle points down at the enemy
@@ -142,7 +153,7 @@ EnemyMarkers::Marker EnemyMarkers::Build(rb::GameObject* enemy) {
   m.fill = &bar;
 
   rb::GameObject* arrow = world().CreateObject("Arrow " + enemy->name, layer_.get());
-  Rect(*arrow, {0, 0}, {0.5f, 0.5f}, kArrowSize);
+  m.arrowRect = &Rect(*arrow, {0, 0}, {0.5f, 0.5f}, kArrowSize);
   Picture(*arrow, triangle_, foeColor);
   arrow->SetActive(false);
   m.arrow = arrow;
@@ -159,11 +170,19 @@ void EnemyMarkers::Drop(Marker& m) {
 // this runs every frame for every enemy.)
 void EnemyMarkers::Sync() {
   GameObjectsContainer* registry = GameObjectsContainer::Instance();
-  std::vector<rb::GameObject*> live;
-  std::unordered_set<const rb::GameObject*> alive;
+  // Mostly the enemies are those of the last frame, in the same order, each with its marker: nothing to do.
+  live_.clear();
   if (registry)
     for (const ObjectRef& e : registry->enemiesCarContainer)
-      if (Alive(e.get()) && alive.insert(e.get()).second) live.push_back(e.get());
+      if (Alive(e.get())) live_.push_back(e.get());
+  bool same = live_.size() == markers_.size();
+  for (size_t i = 0; same && i < live_.size(); ++i) same = markers_[i].enemy.get() == live_[i] && markers_[i].over;
+  if (same) return;
+
+  std::vector<rb::GameObject*> live;
+  std::unordered_set<const rb::GameObject*> alive;
+  for (rb::GameObject* e : live_)
+    if (alive.insert(e).second) live.push_back(e);
   std::unordered_set<const rb::GameObject*> marked;
   for (Marker& m : markers_) {
     if (!alive.count(m.enemy.get())) Drop(m);
@@ -181,25 +200,30 @@ void EnemyMarkers::LateUpdate() {
   if (!show) return;
   const rb::Camera* camera = rb::Camera::Main(world());
   if (!camera) return;
-  const glm::vec2 size = CanvasSize();
+  const Mapping mapping = MappingFor(*camera, CanvasSize());
+  const glm::vec2 size = mapping.canvasSize;
   for (Marker& m : markers_) {
     rb::GameObject* enemy = m.enemy.get();
     rb::GameObject* over = m.over.get();
     rb::GameObject* arrow = m.arrow.get();
     if (!enemy || !over || !arrow) continue;
     const glm::vec3 point = enemy->transform().position() + glm::vec3(0, m.top + markerLift, 0);
-    const ScreenPlace place = Place(*camera, size, point, 0);
+    const ScreenPlace place = Place(mapping, point, 0);
     over->SetActive(place.inside);
     arrow->SetActive(!place.inside);
     if (place.inside) {
-      over->GetComponent<rb::ui::RectTransform>()->anchoredPosition = place.position;
+      rb::ui::RectTransform* rect = m.overRect.get();
+      if (!rect) rect = over->GetComponent<rb::ui::RectTransform>();
+      rect->anchoredPosition = place.position;
       if (rb::ui::Image* fill = m.fill.get()) {
         const rb::DamageComponent* d = rb::DamageComponent::Of(enemy);
         const float max = d ? d->maxHitPoints() : 0.0f;
         fill->SetFillAmount(max > 0 ? d->HP / max : 1.0f);
       }
     } else {
-      arrow->GetComponent<rb::ui::RectTransform>()->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
+      rb::ui::RectTransform* rect = m.arrowRect.get();
+      if (!rect) rect = arrow->GetComponent<rb::ui::RectTransform>();
+      rect->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
       arrow->transform().SetLocalEulerAngles({0, 0, std::atan2(place.toward.y, place.toward.x) * 180.0f / kPi});
     }
   }

@@ -11,15 +11,16 @@
 //   { "type": "EnemyMarkers", "foeColor": [0.95, 0.2, 0.12, 1], "edgeMargin": 44 }
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
 #include "platform/ui/sprite.h"
 
 namespace rb {
-class Camera;
 namespace ui {
 class Image;
 class RectTransform;
@@ -39,6 +40,7 @@ class EnemyMarkers : public rb::Behaviour {
     rb::Ref<rb::GameObject> over;   // chevron and bar, over the enemy
     rb::Ref<rb::ui::Image> fill;    // the bar's filled part
     rb::Ref<rb::GameObject> arrow;  // at the edge, toward the enemy
+    rb::Ref<rb::ui::RectTransform> overRect, arrowRect;  // their rectangles
     float top = 1.5f;               // metres from the enemy's origin to the top of what it shows
   };
   const std::vector<Marker>& markers() const { return markers_; }
@@ -55,6 +57,16 @@ class EnemyMarkers : public rb::Behaviour {
     bool inside = false;
   };
   static ScreenPlace Place(const rb::Camera& camera, glm::vec2 canvasSize, const glm::vec3& point, float margin);
+  // The same, with the camera's matrices for the canvas worked out once for the points of a frame.
+  struct Mapping {
+    const rb::Camera* camera = nullptr;
+    glm::vec2 canvasSize{0.0f};
+    rb::ViewportMapping viewport;
+    glm::quat toCamera{1.0f, 0.0f, 0.0f, 0.0f};  // world to the camera's axes
+    glm::vec3 cameraPosition{0.0f};
+  };
+  static Mapping MappingFor(const rb::Camera& camera, glm::vec2 canvasSize);
+  static ScreenPlace Place(const Mapping& mapping, const glm::vec3& point, float margin);
   // The point on the screen's edge, `margin` inside it, along `toward` from the centre.
   static glm::vec2 EdgePoint(glm::vec2 canvasSize, glm::vec2 toward, float margin);
 
@@ -67,6 +79,7 @@ class EnemyMarkers : public rb::Behaviour {
   void Drop(Marker& m);
   glm::vec2 CanvasSize() const;
 
+  std::vector<rb::GameObject*> live_;  // this frame's live enemies (kept to spare a list each frame)
   rb::Ref<rb::GameObject> layer_;  // parent of every marker, hidden when the markers are not shown
   rb::ui::SpriteRef triangle_;
   rb::ui::SpriteRef barBack_;

@@ -258,7 +258,7 @@ void Animator::IkPass() {
   ikPoses_.clear();
   ikGoals_ = {};
   for (const auto& b : gameObject()->behaviours())
-    if (auto* l = dynamic_cast<IkPassListener*>(b.get()); l && b->enabled()) l->OnAnimatorIK(*this);
+    if (auto* l = CachedCast<IkPassListener>(b.get()); l && b->enabled()) l->OnAnimatorIK(*this);
   for (size_t li = 0; li < ikLimbs.size(); ++li) {
     const IkLimb& limb = ikLimbs[li];
     const IkGoalState& g = ikGoals_[static_cast<int>(limb.goal)];

@@ -16,9 +16,11 @@ T* CachedCast(Base* b) {
     std::ptrdiff_t offset = 0;
     bool is = false;
   };
+  // Slots by a multiplicative hash of the class's type record: those records lie close together in memory,
+  // and their low address bits alone put many of the classes a lookup meets into the same few slots.
   static thread_local Seen seen[32];
   const std::type_info* type = &typeid(*b);
-  Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+  Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59];
   if (s.type != type) {
     T* t = dynamic_cast<T*>(b);
     s = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(b) : 0, t != nullptr};

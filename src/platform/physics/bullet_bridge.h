@@ -87,17 +87,6 @@ struct RigidBodyRuntime {
   float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
 };
 
-struct PairKey {
-  const Collider* a;
-  const Collider* b;
-  bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-};
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
-  }
-};
-
 struct PairContact {
   Ref<Collider> a, b;
   bool trigger = false;
@@ -105,6 +94,25 @@ struct PairContact {
   glm::vec3 normalOnB{0.0f};  // Bullet's normal on B, pointing toward A
   float impulse = 0;
   int contacts = 0;
+};
+
+// A pair touching after a step: its colliders' creation sequences (older first) and what was reported of it.
+struct TouchingPair {
+  uint64_t a, b;
+  PairContact contact;
+};
+
+// One touching contact point of a step, as the contact delivery gathers them before it merges each pair's.
+struct ContactPoint {
+  uint64_t a, b;  // the colliders' creation sequences, older first
+  int order;      // the point's place among the step's points
+  Collider* first;
+  Collider* second;
+  bool trigger;
+  bool penetrating;
+  glm::vec3 point;
+  glm::vec3 normalOnB;  // toward the first
+  float impulse;
 };
 
 struct PendingExit {
@@ -134,8 +142,10 @@ struct PhysicsWorldState {
   std::vector<Ref<RigidBody>> bodies;     // every body in the world
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
-  std::unordered_map<PairKey, PairContact, PairKeyHash> pairs;  // touching after the last step
-  std::vector<PairKey> pairOrder;  // the same pairs, in the order contacts are reported in
+  std::vector<TouchingPair> touching;  // the pairs touching after the last step, in the order reported in
+  // Reused by each step's contact delivery, so that it keeps its memory from step to step.
+  std::vector<TouchingPair> touchingNext;
+  std::vector<ContactPoint> contactPoints;
   std::vector<PendingExit> pendingExits;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).

@@ -2,9 +2,11 @@
 #include "platform/physics/dynamics_world.h"
 #include "platform/physics/same_bytes.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
 #include <cstring>
+#include <typeinfo>
 
 static_assert(sizeof(btTransform) == 16 * sizeof(float), "a single-precision transform, compared as its bytes");
 
@@ -20,9 +22,37 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
   return SameVector(x[0], y[0]) && SameVector(x[1], y[1]) && SameVector(x[2], y[2]) && SameVector(a.getOrigin(), b.getOrigin());
 }
 
+// The tree's bounds of a proxy already hold the bounds it is handed: the tree needs no update and no pair
+// can be new, so all the broadphase does is note the call and move the proxy to the list of the proxies
+// touched in this round (the order of those lists decides when and in which order proxies settle into its
+// tree of still ones, so it is kept exactly).
+bool AlreadyHeld(const btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
+  if (proxy.stage == btDbvtBroadphase::STAGECOUNT) return false;  // in the tree of still ones
+  const btDbvtVolume aabb = btDbvtVolume::FromMM(lo, hi);
+  return Intersect(proxy.leaf->volume, aabb) && proxy.leaf->volume.Contain(aabb);
+}
+
+void Touch(btDbvtBroadphase& bp, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
+  ++bp.m_updates_call;
+  btDbvtProxy*& from = bp.m_stageRoots[proxy.stage];
+  if (proxy.links[0]) proxy.links[0]->links[1] = proxy.links[1];
+  else from = proxy.links[1];
+  if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+  proxy.m_aabbMin = lo;
+  proxy.m_aabbMax = hi;
+  proxy.stage = bp.m_stageCurrent;
+  btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+  proxy.links[0] = nullptr;
+  proxy.links[1] = to;
+  if (to) to->links[0] = &proxy;
+  to = &proxy;
+}
+
 }  // namespace
 
 void DynamicsWorld::updateAabbs() {
+  // Bullet's own broadphase (not a kind of it that may do more) is handed the bounds of still objects directly.
+  auto* dbvt = typeid(*m_broadphasePairCache) == typeid(btDbvtBroadphase) ? static_cast<btDbvtBroadphase*>(m_broadphasePairCache) : nullptr;
   const int n = m_collisionObjects.size();
   if (static_cast<int>(bounds_.size()) < n) bounds_.resize(n);
   for (int i = 0; i < n; ++i) {
@@ -50,6 +80,11 @@ void DynamicsWorld::updateAabbs() {
       b.shape = shape;
       b.shapeRevision = revision;
       b.threshold = gContactBreakingThreshold;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    if (dbvt && proxy && AlreadyHeld(*proxy, b.lo, b.hi)) {
+      Touch(*dbvt, *proxy, b.lo, b.hi);
+      continue;
     }
     m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), b.lo, b.hi, m_dispatcher1);
   }

@@ -5,10 +5,11 @@
 //
 // Exactness: the bounds of a static object are a function of its pose, its shape and Bullet's contact
 // threshold, so while those are the same the bounds remembered are the bounds Bullet would work out (they
-// still reach the broadphase at every step, as Bullet hands them over). A kinematic body's velocities are
-// a function of its pose before and after the step; once a step found them with the body standing still,
-// each further step that finds it standing at the same place, with those same velocities, would write
-// them again unchanged.
+// still reach the broadphase at every step, as Bullet hands them over; when its tree already holds them,
+// the broadphase's own bookkeeping of the call is done here, the same, without its tree walk). A kinematic
+// body's velocities are a function of its pose before and after the step; once a step found them with the
+// body standing still, each further step that finds it standing at the same place, with those same
+// velocities, would write them again unchanged.
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>

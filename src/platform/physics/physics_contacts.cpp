@@ -1,7 +1,7 @@
 // Contacts: after each step the pairs touching are compared with those of the step before, and each pair's
 // enter, stay or exit is delivered once, to the enabled behaviours of both sides.
 #include <algorithm>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,6 +101,29 @@ void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA
   }
 }
 
+// The list of a delivery's events, reused from step to step; one is taken out for each delivery, so a
+// callback that steps the world again gets a list of its own.
+class EventList {
+ public:
+  EventList() {
+    if (!Spare().empty()) {
+      list = std::move(Spare().back());
+      Spare().pop_back();
+    }
+  }
+  ~EventList() {
+    list.clear();
+    Spare().push_back(std::move(list));
+  }
+  std::vector<ContactEvent> list;
+
+ private:
+  static std::vector<std::vector<ContactEvent>>& Spare() {
+    thread_local std::vector<std::vector<ContactEvent>> spare;
+    return spare;
+  }
+};
+
 void Deliver(const ContactEvent& e) {
   Collider* a = e.pair.a.get();
   Collider* b = e.pair.b.get();
@@ -116,23 +139,24 @@ void Deliver(const ContactEvent& e) {
 
 void PhysicsSystem::DeliverContacts() {
   PhysicsWorldState& s = *state_;
-  std::vector<ContactEvent> events;
+  EventList held;
+  std::vector<ContactEvent>& events = held.list;
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
 
-  // Pairs touching now. Bullet's own order of them follows the layout of its tree in memory, so they are
-  // reported in the order their colliders were made instead (the older collider of each pair first).
-  std::unordered_map<PairKey, PairContact, PairKeyHash> now;
-  std::vector<PairKey> order;
+  // Points touching now. Bullet's own order of them follows the layout of its tree in memory, so the pairs
+  // are reported in the order their colliders were made instead (the older collider of each pair first).
+  std::vector<ContactPoint>& points = s.contactPoints;
+  points.clear();
   btDispatcher* d = s.dynamics.getDispatcher();
   for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-    int points = m->getNumContacts();
-    if (points == 0) continue;
+    int count = m->getNumContacts();
+    if (count == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     bool trigger = o0->hasContactResponse() == false || o1->hasContactResponse() == false;
-    for (int k = 0; k < points; ++k) {
+    for (int k = 0; k < count; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > kTouching) continue;
       Collider* c0 = ColliderOf(o0, pt.m_index0);
@@ -140,37 +164,55 @@ void PhysicsSystem::DeliverContacts() {
       if (!c0 || !c1 || c0 == c1) continue;
       // The older collider is the pair's first side, and hears of the contact first.
       bool swap = c1->creationSequence() < c0->creationSequence();
-      PairKey key{swap ? c1 : c0, swap ? c0 : c1};
-      auto [it, fresh] = now.try_emplace(key);
-      PairContact& pc = it->second;
-      if (fresh) {
-        order.push_back(key);
-        pc.a = const_cast<Collider*>(key.a);
-        pc.b = const_cast<Collider*>(key.b);
-        pc.trigger = trigger || c0->isTrigger || c1->isTrigger;
-        pc.point = ToGlm(pt.getPositionWorldOnB());
-        pc.normalOnB = swap ? -ToGlm(pt.m_normalWorldOnB) : ToGlm(pt.m_normalWorldOnB);
-      } else if (pt.getDistance() < 0) {
-        pc.point = ToGlm(pt.getPositionWorldOnB());
-      }
-      pc.impulse += pt.getAppliedImpulse();
+      Collider* first = swap ? c1 : c0;
+      Collider* second = swap ? c0 : c1;
+      const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      points.push_back({first->creationSequence(), second->creationSequence(), static_cast<int>(points.size()), first,
+                        second, trigger || c0->isTrigger || c1->isTrigger, pt.getDistance() < 0,
+                        ToGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getAppliedImpulse()});
+    }
+  }
+  // Each pair's points together, in the order Bullet gave them: the first point found places the contact
+  // and gives its normal, the last one inside the other body moves it there, and the impulses add up in
+  // that same order.
+  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+    return std::tie(x.a, x.b, x.order) < std::tie(y.a, y.b, y.order);
+  });
+  std::vector<TouchingPair>& now = s.touchingNext;
+  now.clear();
+  for (size_t i = 0; i < points.size();) {
+    const ContactPoint& p = points[i];
+    TouchingPair& pair = now.emplace_back();
+    pair.a = p.a;
+    pair.b = p.b;
+    PairContact& pc = pair.contact;
+    pc.a = p.first;
+    pc.b = p.second;
+    pc.trigger = p.trigger;
+    pc.point = p.point;
+    pc.normalOnB = p.normalOnB;
+    for (; i < points.size() && points[i].a == p.a && points[i].b == p.b; ++i) {
+      if (points[i].penetrating && &points[i] != &p) pc.point = points[i].point;
+      pc.impulse += points[i].impulse;
       pc.contacts++;
     }
   }
-  std::sort(order.begin(), order.end(), [](const PairKey& x, const PairKey& y) {
-    auto seq = [](const PairKey& k) { return std::pair(k.a->creationSequence(), k.b->creationSequence()); };
-    return seq(x) < seq(y);
-  });
-  for (const PairKey& key : order) {
-    PairContact& pc = now[key];
-    events.push_back({s.pairs.count(key) ? Phase::Stay : Phase::Enter, pc});
+  // Pairs touching now are new or stay; those of the last step that are not touching now stopped. Both
+  // lists are in the same order, so one walk finds each.
+  auto before = [](const TouchingPair& x, const TouchingPair& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
+  const std::vector<TouchingPair>& last = s.touching;
+  size_t j = 0;
+  for (const TouchingPair& pair : now) {
+    while (j < last.size() && before(last[j], pair)) ++j;
+    const bool stays = j < last.size() && !before(pair, last[j]);
+    events.push_back({stays ? Phase::Stay : Phase::Enter, pair.contact});
   }
-  // Pairs that stopped touching, in the same order.
-  for (const PairKey& key : s.pairOrder)
-    if (auto it = s.pairs.find(key); it != s.pairs.end() && !now.count(key))
-      events.push_back({Phase::Exit, it->second});
-  s.pairs = std::move(now);
-  s.pairOrder = std::move(order);
+  j = 0;
+  for (const TouchingPair& old : last) {
+    while (j < now.size() && before(now[j], old)) ++j;
+    if (j == now.size() || before(old, now[j])) events.push_back({Phase::Exit, old.contact});
+  }
+  std::swap(s.touching, s.touchingNext);
 
   for (const ContactEvent& e : events) Deliver(e);
 }

@@ -52,14 +52,16 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
     }
   // The pairs it was in end now, in the order contacts are reported in; the other side hears of it at the next
   // delivery if this collider still exists then.
-  auto& pairs = state_->pairs;
-  for (const PairKey& key : state_->pairOrder) {
-    if (key.a != &c && key.b != &c) continue;
-    if (auto it = pairs.find(key); it != pairs.end()) {
-      state_->pendingExits.push_back({it->second.a, it->second.b, it->second.trigger, it->second});
-      pairs.erase(it);
-    }
+  std::vector<TouchingPair>& touching = state_->touching;
+  size_t kept = 0;
+  for (size_t i = 0; i < touching.size(); ++i) {
+    TouchingPair& p = touching[i];
+    if (p.a == c.creationSequence() || p.b == c.creationSequence())
+      state_->pendingExits.push_back({p.contact.a, p.contact.b, p.contact.trigger, p.contact});
+    else if (kept++ != i)
+      touching[kept - 1] = std::move(p);
   }
+  touching.resize(kept);
   SwapRemove(state_->colliders, rt.slot, [](Collider& x) -> int& { return x.runtime().slot; });
   c.runtime_->reset();
 }

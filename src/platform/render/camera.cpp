@@ -48,12 +48,14 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
   return glm::perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
 }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& p, float aspect) const {
-  glm::vec4 view = ViewMatrix() * glm::vec4(p, 1.0f);
-  glm::vec4 clip = ProjectionMatrix(aspect) * view;
+glm::vec3 ViewportMapping::ToViewport(const glm::vec3& p) const {
+  glm::vec4 inView = view * glm::vec4(p, 1.0f);
+  glm::vec4 clip = projection * inView;
   float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-  return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
+  return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -inView.z};
 }
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& p, float aspect) const { return Mapping(aspect).ToViewport(p); }
 
 CameraRay Camera::ViewportPointToRay(const glm::vec2& vp, float aspect) const {
   float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * kDeg * 0.5f);

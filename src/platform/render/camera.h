@@ -41,6 +41,14 @@ struct CameraRay {
   glm::vec3 direction{0, 0, 1};
 };
 
+// A camera's view and projection at one aspect, worked out once for many points of one frame.
+struct ViewportMapping {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  // As Camera::WorldToViewportPoint.
+  glm::vec3 ToViewport(const glm::vec3& point) const;
+};
+
 class Camera : public Behaviour {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -71,6 +79,7 @@ class Camera : public Behaviour {
   // A world point in this camera's viewport: x and y in 0..1 across its rectangle (0, 0 bottom left) and
   // z the distance in front of the camera (negative behind it).
   glm::vec3 WorldToViewportPoint(const glm::vec3& point, float aspect) const;
+  ViewportMapping Mapping(float aspect) const { return {ViewMatrix(), ProjectionMatrix(aspect)}; }
   // The ray from the camera through a point of its viewport (0..1), in world space.
   CameraRay ViewportPointToRay(const glm::vec2& viewportPoint, float aspect) const;
 

@@ -92,7 +92,7 @@ glm::ivec2 UiSystem::screenSize() const {
 
 void UiSystem::Layout() {
   items_.clear();
-  index_.clear();
+  indexed_ = false;
   tinted_.clear();
   const glm::ivec2 screen = screenSize();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
@@ -117,7 +117,6 @@ void UiSystem::Layout() {
     }
     const Graphic* graphic = go.GetComponent<Graphic>();
     for (Selectable* sel : go.GetComponents<Selectable>()) tinted_.emplace_back(sel);
-    index_[&go] = items_.size();
     items_.push_back({&go, graphic && graphic->isActiveAndEnabled() ? graphic : nullptr, root});
     for (const auto& child : go.children()) Visit(*child, root, root.rect);
   }
@@ -164,12 +163,18 @@ void UiSystem::Visit(GameObject& object, const Placement& parent, const Rect& pa
   glm::mat3 local = Translate(pivot + move) * Rotate(ZAngle(t.localRotation())) * Scale(scale) * Translate(-pivot);
   p.toScreen = parent.toScreen * local;
   p.scale = parent.scale * std::sqrt(std::fabs(scale.x * scale.y));
-  index_[&object] = items_.size();
   items_.push_back({&object, graphic, p});
   for (const auto& child : object.children()) Visit(*child, p, p.rect);
 }
 
 const Placement* UiSystem::PlacementOf(const GameObject& object) const {
+  // Most frames ask no object where it is (no pointer is down, no shortcut pressed): the index of the
+  // laid-out objects is made when first asked after a layout.
+  if (!indexed_) {
+    index_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].object] = i;
+    indexed_ = true;
+  }
   auto it = index_.find(&object);
   if (it == index_.end() || items_[it->second].object != &object) return nullptr;
   return &items_[it->second].placement;
@@ -360,6 +365,7 @@ void UiSystem::SceneChanged(Scene&) {
   shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
+  indexed_ = false;
 }
 
 // ---- drawing ----
@@ -396,6 +402,7 @@ void UiSystem::Shutdown() {
   shortcutCaptures_.clear();
   items_.clear();
   index_.clear();
+  indexed_ = false;
 }
 
 namespace {

@@ -100,7 +100,8 @@ class UiSystem : public WorldSystem {
   glm::ivec2 screen_{1280, 720};
   bool headless_;
   std::vector<Item> items_;  // in drawing order
-  std::unordered_map<const GameObject*, size_t> index_;
+  mutable std::unordered_map<const GameObject*, size_t> index_;  // item of each object, once asked for
+  mutable bool indexed_ = false;
   std::vector<Ref<Selectable>> tinted_;  // the buttons and sliders of the items, for RefreshTints
   struct Capture {
     long long pointer;

@@ -3,7 +3,8 @@
 // simulation exactly as it is: the same scene is stepped twice, once with the game's dispatcher and world
 // and once with Bullet's own, and after every step the two must hold the same contacts (every field, ages
 // included), poses and velocities, bit for bit, while props settle on a terrain and on a block, sleep, are
-// changed by code while asleep, are knocked and replaced, and kinematic bodies stand, slide and jump.
+// changed by code while asleep, are knocked and replaced, and kinematic bodies stand, slide and jump; and
+// the broadphase must hold its proxies in the same lists, in the same order, with the same pairs.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -176,6 +177,34 @@ std::string Difference(Scene& a, Scene& b) {
     if (!SameVector(p->m_aabbMin, q->m_aabbMin) || !SameVector(p->m_aabbMax, q->m_aabbMax))
       return "bounds of object " + std::to_string(i);
   }
+  // Where every proxy stands in the broadphase: the list of proxies touched in a round it is in and its
+  // neighbours there (that order decides when and in which order proxies settle into the tree of still
+  // ones), the counts of its trees, and the pairs it has found, in their order.
+  auto indexOf = [](const btCollisionObjectArray& objects, const btDbvtProxy* p) {
+    return p ? objects.findLinearSearch(static_cast<btCollisionObject*>(p->m_clientObject)) : -1;
+  };
+  if (a.broadphase.m_stageCurrent != b.broadphase.m_stageCurrent) return "broadphase round";
+  if (a.broadphase.m_updates_call != b.broadphase.m_updates_call || a.broadphase.m_updates_done != b.broadphase.m_updates_done)
+    return "broadphase update counts";
+  for (int t = 0; t < 2; ++t)
+    if (a.broadphase.m_sets[t].m_leaves != b.broadphase.m_sets[t].m_leaves) return "broadphase tree " + std::to_string(t);
+  for (int l = 0; l <= btDbvtBroadphase::STAGECOUNT; ++l)
+    if (indexOf(x, a.broadphase.m_stageRoots[l]) != indexOf(y, b.broadphase.m_stageRoots[l]))
+      return "broadphase list " + std::to_string(l);
+  for (int i = 0; i < x.size(); ++i) {
+    const auto* p = static_cast<const btDbvtProxy*>(x[i]->getBroadphaseHandle());
+    const auto* q = static_cast<const btDbvtProxy*>(y[i]->getBroadphaseHandle());
+    if (p->stage != q->stage || indexOf(x, p->links[0]) != indexOf(y, q->links[0]) ||
+        indexOf(x, p->links[1]) != indexOf(y, q->links[1]))
+      return "broadphase list place of object " + std::to_string(i);
+  }
+  const btBroadphasePairArray& pairsA = a.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  const btBroadphasePairArray& pairsB = b.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  if (pairsA.size() != pairsB.size()) return "broadphase pair count";
+  for (int i = 0; i < pairsA.size(); ++i)
+    if (indexOf(x, static_cast<const btDbvtProxy*>(pairsA[i].m_pProxy0)) != indexOf(y, static_cast<const btDbvtProxy*>(pairsB[i].m_pProxy0)) ||
+        indexOf(x, static_cast<const btDbvtProxy*>(pairsA[i].m_pProxy1)) != indexOf(y, static_cast<const btDbvtProxy*>(pairsB[i].m_pProxy1)))
+      return "broadphase pair " + std::to_string(i);
   const int manifolds = a.dispatcher->getNumManifolds();
   if (manifolds != b.dispatcher->getNumManifolds()) return "manifold count";
   for (int m = 0; m < manifolds; ++m) {

@@ -1,4 +1,5 @@
 // Bodies, contacts, triggers and queries of the physics world, on the real engine and Bullet.
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -358,6 +359,65 @@ TEST_F(PhysicsTest, RaycastTakesTheNearestAndHonoursLayersAndTriggers) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].gameObject->name, "Crate");
   EXPECT_EQ(all[1].gameObject->name, "Ground");
+}
+
+// The nearest hit is the nearest of every hit along the ray, to the bit, whatever order the objects are
+// tested in: among boxes, a car-like body of two parts, a mesh, a masked crate and a trigger in the way,
+// and bodies thrown fast (one with a wall just behind it, within the way it came in the last step).
+TEST_F(PhysicsTest, TheNearestHitIsTheNearestOfAllHitsAlongTheRay) {
+  Ground();
+  Box("Near", {4, 1, 0}, glm::vec3(1), 0);
+  Box("Far", {10, 1, 0.6f}, glm::vec3(1), 0);
+  GameObject* car = Box("Car", {7, 1, -0.4f}, {2, 0.6f, 1}, 3);
+  Box("Cabin", {7, 1.6f, -0.4f}, {1, 0.5f, 0.8f}, 0, car);
+  GameObject* ramp = world.CreateObject("Ramp");
+  ramp->transform().SetPosition({14, 0.2f, 0});
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  mesh->vertices = {{-2, 0, -2}, {2, 2, -2}, {2, 2, 2}, {-2, 0, 2}};
+  mesh->triangles = {0, 2, 1, 0, 3, 2};
+  mesh->Refresh();
+  Box("Masked", {2, 1, 0}, glm::vec3(0.6f), 0)->layer = 3;
+  Trigger("Zone", {1, 1, 0}, glm::vec3(0.8f));
+  auto thrown = [&](const char* name, glm::vec3 at) {
+    RigidBody* body = Box(name, at, glm::vec3(0.8f), 1)->GetComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({-240, 0, 0});
+    return body;
+  };
+  thrown("Fast", {24, 1.2f, 0});
+  RigidBody* lane = thrown("Lane", {24, 1.2f, 3});
+  Steps(2);
+  // A thin wall just behind the lane's body, within the way it came in the last step.
+  const float step = 240.0f * world.time().fixedDeltaTime();
+  Box("Wall", lane->transform().position() + glm::vec3(0.4f + step * 0.5f, 0, 0), {0.1f, 2, 2}, 0);
+
+  struct Ray { glm::vec3 from, direction; const char* nearest; };
+  const Ray rays[] = {
+      {{0, 1, 0}, {1, 0, 0}, "Masked"},          {{25, 1, 0}, {-1, 0, 0}, "Fast"},
+      {{0, 1.2f, 0.3f}, {1, 0, 0}, "Masked"},    {{25, 1.2f, 0}, {-1, 0, 0}, "Fast"},
+      {{0, 1.7f, -0.4f}, {1, 0, 0}, "Cabin"},    {{25, 1.7f, -0.4f}, {-1, 0, 0}, "Ramp"},
+      {{0, 3, 0}, {1, -0.12f, 0}, "Fast"},       {{25, 3, 0.5f}, {-1, -0.1f, 0}, "Ramp"},
+      {{7, 10, -0.4f}, {0, -1, 0}, "Cabin"},     {{14, 10, 0}, {0, -1, 0}, "Ramp"},
+      {{0, 1, 0.6f}, {1, 0, 0}, "Far"},          {{-3, 1.1f, -3}, {1, 0, 0.2f}, "Car"},
+      {{0, 1.2f, 3}, {1, 0, 0}, "Lane"},         {{40, 1.2f, 3}, {-1, 0, 0}, "Wall"},
+  };
+  struct Filter { uint32_t mask; QueryTriggers triggers; };
+  const Filter filters[] = {{kAllLayers, QueryTriggers::Ignore}, {kAllLayers, QueryTriggers::Collide},
+                            {~(1u << 3), QueryTriggers::Ignore}};
+  for (const Ray& r : rays)
+    for (const Filter& f : filters) {
+      SCOPED_TRACE(testing::Message() << "ray from " << r.from.x << "," << r.from.y << "," << r.from.z << " mask "
+                                      << f.mask << " triggers " << static_cast<int>(f.triggers));
+      const auto nearest = physics.Raycast(r.from, r.direction, 40, f.mask, f.triggers);
+      const auto all = physics.RaycastAll(r.from, r.direction, 40, f.mask, f.triggers);
+      ASSERT_TRUE(nearest.has_value());
+      ASSERT_FALSE(all.empty());
+      if (&f == &filters[0]) EXPECT_EQ(nearest->gameObject->name, r.nearest);
+      EXPECT_EQ(nearest->collider, all.front().collider) << nearest->gameObject->name << " vs " << all.front().gameObject->name;
+      EXPECT_EQ(std::memcmp(&nearest->distance, &all.front().distance, sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(&nearest->point, &all.front().point, sizeof(glm::vec3)), 0);
+      EXPECT_EQ(std::memcmp(&nearest->normal, &all.front().normal, sizeof(glm::vec3)), 0);
+    }
 }
 
 TEST_F(PhysicsTest, RaycastSeesACollidersOwnShapeOnABodyAndRayHitsMeshScenery) {
