@@ -212,18 +212,14 @@ void EnemyMarkers::LateUpdate() {
     over->SetActive(place.inside);
     arrow->SetActive(!place.inside);
     if (place.inside) {
-      rb::ui::RectTransform* rect = m.overRect.get();
-      if (!rect) rect = over->GetComponent<rb::ui::RectTransform>();
-      rect->anchoredPosition = place.position;
+      if (rb::ui::RectTransform* rect = m.overRect.get()) rect->anchoredPosition = place.position;
       if (rb::ui::Image* fill = m.fill.get()) {
         const rb::DamageComponent* d = rb::DamageComponent::Of(enemy);
         const float max = d ? d->maxHitPoints() : 0.0f;
         fill->SetFillAmount(max > 0 ? d->HP / max : 1.0f);
       }
     } else {
-      rb::ui::RectTransform* rect = m.arrowRect.get();
-      if (!rect) rect = arrow->GetComponent<rb::ui::RectTransform>();
-      rect->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
+      if (rb::ui::RectTransform* rect = m.arrowRect.get()) rect->anchoredPosition = EdgePoint(size, place.toward, edgeMargin);
       arrow->transform().SetLocalEulerAngles({0, 0, std::atan2(place.toward.y, place.toward.x) * 180.0f / kPi});
     }
   }

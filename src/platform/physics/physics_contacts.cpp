@@ -23,33 +23,37 @@ struct ContactEvent {
   PairContact pair;
 };
 
-// Calls the contact method on every enabled behaviour of `target`'s object, and of its body's object
-// when that is another one.
-// The lists of receivers are reused from call to call (contacts are many each step); one is taken out for
-// each call, so a callback that leads to more contacts gets a list of its own.
-class Receivers {
+// A list reused from call to call (contacts are many each step): one is taken out for each call and given
+// back when it ends, so a callback that leads to more contacts, or steps the world again, gets a list of
+// its own.
+template <class T>
+class ReusedList {
  public:
-  Receivers() {
+  ReusedList() {
     if (!Spare().empty()) {
       list = std::move(Spare().back());
       Spare().pop_back();
     }
   }
-  ~Receivers() {
+  ~ReusedList() {
     list.clear();
     Spare().push_back(std::move(list));
   }
-  std::vector<Ref<Behaviour>> list;
+  ReusedList(const ReusedList&) = delete;
+  ReusedList& operator=(const ReusedList&) = delete;
+  std::vector<T> list;
 
  private:
-  static std::vector<std::vector<Ref<Behaviour>>>& Spare() {
-    thread_local std::vector<std::vector<Ref<Behaviour>>> spare;
+  static std::vector<std::vector<T>>& Spare() {
+    thread_local std::vector<std::vector<T>> spare;
     return spare;
   }
 };
 
+// Calls the contact method on every enabled behaviour of `target`'s object, and of its body's object
+// when that is another one.
 void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA, Phase phase) {
-  Receivers held;
+  ReusedList<Ref<Behaviour>> held;
   std::vector<Ref<Behaviour>>& receivers = held.list;
   // A stay goes only to behaviours whose class has something to do with it (the others' calls do nothing).
   auto hears = [&](const Behaviour& b) {
@@ -101,29 +105,6 @@ void Notify(Collider& self, Collider& other, const PairContact& pc, bool selfIsA
   }
 }
 
-// The list of a delivery's events, reused from step to step; one is taken out for each delivery, so a
-// callback that steps the world again gets a list of its own.
-class EventList {
- public:
-  EventList() {
-    if (!Spare().empty()) {
-      list = std::move(Spare().back());
-      Spare().pop_back();
-    }
-  }
-  ~EventList() {
-    list.clear();
-    Spare().push_back(std::move(list));
-  }
-  std::vector<ContactEvent> list;
-
- private:
-  static std::vector<std::vector<ContactEvent>>& Spare() {
-    thread_local std::vector<std::vector<ContactEvent>> spare;
-    return spare;
-  }
-};
-
 void Deliver(const ContactEvent& e) {
   Collider* a = e.pair.a.get();
   Collider* b = e.pair.b.get();
@@ -139,7 +120,7 @@ void Deliver(const ContactEvent& e) {
 
 void PhysicsSystem::DeliverContacts() {
   PhysicsWorldState& s = *state_;
-  EventList held;
+  ReusedList<ContactEvent> held;  // a delivery's events
   std::vector<ContactEvent>& events = held.list;
   for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
   s.pendingExits.clear();
