@@ -312,7 +312,7 @@ void SceneRenderer::Collect(World& world, bool coarse) {
             GpuMesh* gpu = Upload(mesh);
             if (!gpu->valid) continue;
             Item it{r, gpu, o.transform().localToWorldMatrix(), glm::mat3(1.0f), {}, 0, nullptr,
-                    r->material.color.a < 0.999f, false, o.layer};
+                    r->material.color.a < 0.999f, false, o.layer, r->ground};
             it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
             it.mirrored = glm::determinant(glm::mat3(it.model)) < 0;
             it.centre = glm::vec3(it.model * glm::vec4(mesh->boundsCentre(), 1.0f));
@@ -448,7 +448,10 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
       // scale on the object turns that round again.
       glFrontFace(it.mirrored ? GL_CCW : GL_CW);
       glUniform1i(drawing_->hasTexture, it.texture ? 1 : 0);
-      if (it.texture) it.texture->Bind(0);
+      if (it.texture) {
+        it.texture->Bind(0);
+        it.texture->SetMipmapBlending(blendMipmaps_);
+      }
     }
     glBindVertexArray(it.gpu->vao);
     PointInstances(first);
@@ -463,8 +466,11 @@ void SceneRenderer::DrawInstanced(std::vector<const Item*>& items, bool batch, b
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows, int shadowTaps,
-                               bool simple, float minPixelRadius, RenderStats& stats) {
+void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& light, bool shadows,
+                               const QualityLevelSettings& q, RenderStats& stats) {
+  const bool simple = q.simpleShading;
+  const float minPixelRadius = q.minPixelRadius;
+  const int shadowTaps = q.shadowMapSize >= 2048 ? 2 : 1;
   const PixelRect pr = cam.PixelRectIn(tw, th);
   if (pr.empty()) return;
   ++stats.cameras;
@@ -529,7 +535,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   const float pixelsPerMetre =
       static_cast<float>(pr.height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * kPi / 180);
   const float fogged = minPixelRadius > 0 ? FullyFoggedDistance(light.fogMode, light.fogParams) : kNoFog;
-  std::vector<const Item*> opaque, transparent;
+  std::vector<const Item*> opaque, ground, transparent;
   opaque.reserve(items_.size());
   for (const Item& it : items_) {
     if (!cam.DrawsLayer(it.layer) || !frustum.Sees(it.centre, it.radius)) continue;
@@ -537,7 +543,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
       const float d = glm::length(it.centre - camPos);
       if (d - it.radius > fogged || it.radius * pixelsPerMetre < minPixelRadius * d) continue;
     }
-    (it.transparent ? transparent : opaque).push_back(&it);
+    (it.transparent ? transparent : q.groundLast && it.ground ? ground : opaque).push_back(&it);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -567,7 +573,15 @@ void SceneRenderer::DrawCamera(Camera& cam, int tw, int th, const Lighting& ligh
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
+  blendMipmaps_ = q.blendMipmaps;
   DrawInstanced(opaque, true, false, stats);
+  if (!ground.empty()) {
+    // After what stands on it, so the depth test skips the ground hidden behind that. It loses depth ties,
+    // as it did when it came first and the parts drawn after it won them.
+    glDepthFunc(GL_LESS);
+    DrawInstanced(ground, true, false, stats);
+    glDepthFunc(GL_LEQUAL);
+  }
   if (skyLast) {
     glDisable(GL_CULL_FACE);
     drawSky(true);
@@ -645,15 +659,13 @@ RenderStats SceneRenderer::Render(World& world, int width, int height, const Qua
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const int taps = q.shadowMapSize >= 2048 ? 2 : 1;
-  for (Camera* c : cameras)
-    DrawCamera(*c, tw, th, light, shadows, taps, q.simpleShading, q.minPixelRadius, stats);
+  for (Camera* c : cameras) DrawCamera(*c, tw, th, light, shadows, q, stats);
 
   if (scaled) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, tw, th, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, tw, th, 0, 0, width, height, GL_COLOR_BUFFER_BIT, q.sharpStretch ? GL_NEAREST : GL_LINEAR);
   }
 
   // Leave plain state for whoever draws next (the user interface): the window's framebuffer, the whole

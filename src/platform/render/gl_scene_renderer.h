@@ -61,6 +61,7 @@ class SceneRenderer {
     bool transparent;
     bool mirrored;  // a negative scale turns the winding round
     int layer;
+    bool ground;
   };
   struct Lighting {
     glm::vec3 toLight, color, ambient, groundAmbient;
@@ -80,8 +81,8 @@ class SceneRenderer {
   void Collect(World& world, bool coarse);
   Lighting LightingOf(World& world) const;
   bool ShadowPass(const Camera& main, const Lighting& light, const QualityLevelSettings& q, RenderStats& stats);
-  void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows, int shadowTaps,
-                  bool simple, float minPixelRadius, RenderStats& stats);
+  void DrawCamera(Camera& cam, int targetW, int targetH, const Lighting& light, bool shadows,
+                  const QualityLevelSettings& quality, RenderStats& stats);
   // Draws items with one instanced call per run of the same mesh, texture and winding; `batch` sorts them
   // into runs first (opaque parts and the shadow map), otherwise their order is kept (transparent ones).
   void DrawInstanced(std::vector<const Item*>& items, bool batch, bool shadowPass, RenderStats& stats);
@@ -118,6 +119,7 @@ class SceneRenderer {
   static MeshUniforms LocationsOf(Program& p);
   MeshUniforms u_{}, simpleU_{};
   const MeshUniforms* drawing_ = &u_;  // those of the program drawing now
+  bool blendMipmaps_ = true;           // how the camera drawing now reads textures
 };
 
 }  // namespace rb::gl

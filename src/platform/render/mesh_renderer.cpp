@@ -12,7 +12,7 @@ namespace rb {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Behaviour(o), shape(o.shape), size(o.size), segments(o.segments), detail(o.detail), material(o.material),
-      castShadows(o.castShadows), coarseMesh(o.coarseMesh), own_(o.own_ ? std::make_shared<Mesh>(*o.own_) : nullptr),
+      castShadows(o.castShadows), coarseMesh(o.coarseMesh), ground(o.ground), own_(o.own_ ? std::make_shared<Mesh>(*o.own_) : nullptr),
       primitive_(o.primitive_), builtShape_(o.builtShape_), builtSize_(o.builtSize_),
       builtSegments_(o.builtSegments_), builtDetail_(o.builtDetail_) {}
 

@@ -49,6 +49,9 @@ class MeshRenderer : public Behaviour {
   // A cheaper stand-in with the same outline (fewer triangles), drawn instead at the quality levels that
   // ask for coarse meshes; set by code (the ground's chunks), nullptr draws mesh() at every level.
   std::shared_ptr<const Mesh> coarseMesh;
+  // Part of the ground (set by code: the terrain's chunks); the quality levels that ask for it draw the
+  // ground after the parts that stand on it.
+  bool ground = false;
 
   // What is drawn: the mesh set with SetMesh or made unique, else the shared primitive of the fields above.
   std::shared_ptr<const Mesh> mesh() const;

@@ -9,7 +9,7 @@ namespace rb {
 
 const QualityLevelSettings& SettingsForQualityLevel(int level) {
   static const QualityLevelSettings levels[] = {
-      {"Low", 0.5f, false, 0, 0, 0.35f, true, true, 1.5f},
+      {"Low", 0.5f, false, 0, 0, 0.35f, true, true, 1.5f, false, true, true},
       {"Medium", 0.75f, false, 0, 0, 0.65f},
       {"High", 1.0f, true, 1024, 60, 1.0f},
       {"Highest", 1.0f, true, 2048, 90, 1.0f},

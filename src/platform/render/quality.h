@@ -3,8 +3,9 @@
 // the highest. A level sets the render scale (the scene is drawn at that share of the window's size and
 // stretched to fit), whether the sun casts shadows and how sharp they are, the share of particles that
 // effects emit, whether the light is worked out per pixel or, cheaper, per vertex, and at the low level a
-// coarser ground and no parts too small or too deep in the fog to see. The level belongs to the world of
-// the run; it starts at 2.
+// coarser ground and no parts too small or too deep in the fog to see, with cheaper texture reads, the
+// ground drawn after what stands on it and the small picture stretched by repeating its pixels. The level
+// belongs to the world of the run; it starts at 2.
 #include <string>
 
 #include "platform/core/system.h"
@@ -25,6 +26,15 @@ struct QualityLevelSettings {
   // left out (0 draws everything in view), as are those wholly beyond the fog's end: far-off triangles of a
   // pixel or less cost the software rasteriser as much as near ones and show nothing readable.
   float minPixelRadius = 0;
+  // Smooth textures blend the two mipmap levels nearest the drawn size; off reads the nearest one alone
+  // (half the texels, a faint step where the ground's detail halves).
+  bool blendMipmaps = true;
+  // The ground is drawn after the other opaque parts: the depth test then skips its pixels hidden behind
+  // them, which would otherwise be shaded first and covered after. It loses depth ties as before.
+  bool groundLast = false;
+  // The picture drawn at the render scale is stretched to the window by repeating its pixels rather than
+  // blending neighbours: cheaper, and crisp where the scale is a half.
+  bool sharpStretch = false;
 };
 
 // The settings of a level: below 0 counts as 0, above 2 as the highest.

@@ -128,6 +128,7 @@ void TerrainRenderer::Build() {
       mr->SetMesh(BuildChunk(*terrain, c, r, cells, step));
       // The low quality's ground: every other point of the grid, a quarter of the triangles.
       mr->coarseMesh = BuildCoarseChunk(*terrain, c, r, cells, std::max(step, 1) * 2);
+      mr->ground = true;
       mr->material.color = color;
       mr->material.texture = texture;
       mr->material.tiling = tiling;

@@ -64,9 +64,16 @@ bool Texture::Update(const ImagePixels& image) {
   glBindTexture(GL_TEXTURE_2D, id_);
   Upload(image, options_);
   glBindTexture(GL_TEXTURE_2D, 0);
+  blendingMipmaps_ = true;  // as Upload sets it
   width_ = image.width;
   height_ = image.height;
   return true;
+}
+
+void Texture::SetMipmapBlending(bool blend) {
+  if (!options_.mipmaps || !options_.smooth || blend == blendingMipmaps_) return;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blend ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+  blendingMipmaps_ = blend;
 }
 
 }  // namespace rb

@@ -31,6 +31,9 @@ class Texture {
   void Bind(int unit = 0) const;
   // Replaces the picture (any size); false when the picture is empty or the context is gone.
   bool Update(const ImagePixels& image);
+  // A smooth texture with mipmaps blends the two levels nearest the drawn size (as made); off reads the
+  // nearest level alone. Call while it is bound; the other kinds of texture are left as they are.
+  void SetMipmapBlending(bool blend);
 
  private:
   Texture() = default;
@@ -38,6 +41,7 @@ class Texture {
   unsigned int id_ = 0;
   int width_ = 0, height_ = 0;
   TextureOptions options_;
+  bool blendingMipmaps_ = true;
   void* context_ = nullptr;
 };
 

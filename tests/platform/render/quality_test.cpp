@@ -35,13 +35,16 @@ TEST(Quality, WhatEachLevelSets) {
   EXPECT_GT(SettingsForQualityLevel(6).shadowMapSize, SettingsForQualityLevel(2).shadowMapSize);
 }
 
-TEST(Quality, OnlyTheLowLevelDrawsCoarseGroundAndLeavesOutTheTiniestParts) {
+TEST(Quality, OnlyTheLowLevelTakesTheCheaperWaysToDraw) {
   for (int level : {-1, 0, 1, 2, 6}) {
     const QualityLevelSettings& s = SettingsForQualityLevel(level);
     const bool low = level <= 0;
     EXPECT_EQ(s.coarseMeshes, low) << level;
     EXPECT_EQ(s.minPixelRadius > 0, low) << level;
     EXPECT_LE(s.minPixelRadius, 2.0f) << level;  // what is left out is never more than a few pixels across
+    EXPECT_EQ(s.blendMipmaps, !low) << level;
+    EXPECT_EQ(s.groundLast, low) << level;
+    EXPECT_EQ(s.sharpStretch, low) << level;  // the medium level's three-quarter size stays blended
   }
 }
 

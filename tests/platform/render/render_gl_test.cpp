@@ -271,6 +271,51 @@ TEST_F(GlTest, LowQualityDrawsAtHalfSizeAndStretchesItToTheWindow) {
   EXPECT_EQ(render_->lastFrame().sceneWidth, kW);
 }
 
+// The low level's half-size picture is stretched by repeating its pixels: each one covers two by two of
+// the window's, so even the sky's smooth gradient comes in equal pairs of rows. The medium level blends.
+TEST_F(GlTest, LowQualityStretchesItsPictureByRepeatingPixels) {
+  World& w = MakeWorld();
+  Camera* cam = AddCamera("cam", {0, 0, 0}, {-20, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
+  cam->clearFlags = CameraClearFlags::Skybox;
+  auto pairedRows = [](const ImagePixels& img) {
+    int equal = 0;
+    for (int y = 0; y + 1 < kH; y += 2) equal += img.At(kW / 2, y) == img.At(kW / 2, y + 1);
+    return equal;
+  };
+  GraphicsQuality::Of(w).SetLevel(0);
+  const ImagePixels low = Draw();
+  EXPECT_EQ(pairedRows(low), kH / 2);
+  for (int x = 0; x + 1 < kW; x += 2) ASSERT_EQ(low.At(x, kH / 3), low.At(x + 1, kH / 3)) << x;
+  GraphicsQuality::Of(w).SetLevel(1);
+  EXPECT_LT(pairedRows(Draw()), kH / 2);
+}
+
+// The low level draws the ground after what stands on it, and the picture is the one of drawing it first:
+// a part in front hides it, and a part made after it at exactly its depth (the same plane) wins the tie.
+TEST_F(GlTest, LowQualityDrawsTheGroundLastWithThePictureUnchanged) {
+  World& w = MakeWorld();
+  AddCamera("cam", {0, 4, -10}, {20, 0, 0}, kBlack);
+  for (float x : {-10.0f, 10.0f})
+    AddFlat("ground", PrimitiveShape::Plane, {20, 0, 40}, {x, 0, 0}, kGreen)->ground = true;
+  AddFlat("mark", PrimitiveShape::Plane, {20, 0, 40}, {-10, 0, 0}, kRed);  // over the left ground's very triangles
+  AddFlat("crate", PrimitiveShape::Box, {2, 2, 2}, {4, 1, 0}, {0, 0, 1, 1});
+  auto probe = [&](const ImagePixels& img) {
+    const Camera* cam = Camera::DrawOrder(w).front();
+    std::vector<Rgb> out;
+    for (glm::vec3 p : {glm::vec3(-4, 0, 4), glm::vec3(4, 1, -1), glm::vec3(5, 0, -2)}) {
+      const glm::vec3 vp = cam->WorldToViewportPoint(p, static_cast<float>(kW) / kH);
+      out.push_back(At(img, static_cast<int>(vp.x * kW), static_cast<int>((1 - vp.y) * kH)));
+    }
+    return out;
+  };
+  const Rgb expected[] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}};  // the mark, the crate, the bare ground
+  for (int level : {2, 0}) {
+    GraphicsQuality::Of(w).SetLevel(level);
+    const std::vector<Rgb> seen = probe(Draw());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(Near(seen[i], expected[i])) << level << " " << i << ": " << seen[i];
+  }
+}
+
 TEST_F(GlTest, TheSunCastsShadowsAtHighQualityOnly) {
   World& w = MakeWorld();
   Camera* cam = AddCamera("cam", {0, 12, 0}, {90, 0, 0}, kBlack);  // looking down at the ground
@@ -366,6 +411,36 @@ TEST_F(GlTest, ATextureForTheInterface) {
   EXPECT_TRUE(tex->Update(img));
   EXPECT_EQ(tex->width(), 1);
   EXPECT_FALSE(Texture::FromImage(ImagePixels{}, {}, &error));
+}
+
+// The low level reads one mipmap level of a material's texture instead of blending two; a new picture
+// starts blending again (as made), and a texture without mipmaps keeps its filter.
+TEST_F(GlTest, ATextureReadsOneMipmapLevelOnlyWhenAsked) {
+  ImagePixels img;
+  img.width = img.height = 4;
+  img.rgba.assign(4 * 4 * 4, 200);
+  auto minFilter = [](const Texture& t) {
+    t.Bind(0);
+    GLint f = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &f);
+    return f;
+  };
+  auto material = Texture::FromImage(img);
+  ASSERT_TRUE(material);
+  EXPECT_EQ(minFilter(*material), GL_LINEAR_MIPMAP_LINEAR);
+  material->SetMipmapBlending(false);
+  EXPECT_EQ(minFilter(*material), GL_LINEAR_MIPMAP_NEAREST);
+  ASSERT_TRUE(material->Update(img));
+  EXPECT_EQ(minFilter(*material), GL_LINEAR_MIPMAP_LINEAR);
+  material->SetMipmapBlending(false);
+  EXPECT_EQ(minFilter(*material), GL_LINEAR_MIPMAP_NEAREST);
+  material->SetMipmapBlending(true);
+  EXPECT_EQ(minFilter(*material), GL_LINEAR_MIPMAP_LINEAR);
+  auto picture = Texture::FromImage(img, {.mipmaps = false, .repeat = false, .smooth = false});
+  ASSERT_TRUE(picture);
+  picture->SetMipmapBlending(false);
+  EXPECT_EQ(minFilter(*picture), GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // The low level works the light out per vertex: a face lit head-on by the sun, a face in the shade and a
