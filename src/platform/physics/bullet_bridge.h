@@ -115,6 +115,12 @@ struct ContactPoint {
   float impulse;
 };
 
+// Where a point of the step lies in the pairs' order: the sort moves these, not the points themselves.
+struct ContactPointKey {
+  uint64_t a, b;
+  uint32_t order;
+};
+
 struct PendingExit {
   Ref<Collider> a, b;
   bool trigger = false;
@@ -146,6 +152,7 @@ struct PhysicsWorldState {
   // Reused by each step's contact delivery, so that it keeps its memory from step to step.
   std::vector<TouchingPair> touchingNext;
   std::vector<ContactPoint> contactPoints;
+  std::vector<ContactPointKey> contactOrder;
   std::vector<PendingExit> pendingExits;
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).

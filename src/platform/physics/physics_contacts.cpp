@@ -156,28 +156,38 @@ void PhysicsSystem::DeliverContacts() {
   // Each pair's points together, in the order Bullet gave them: the first point found places the contact
   // and gives its normal, the last one inside the other body moves it there, and the impulses add up in
   // that same order.
-  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+  std::vector<ContactPointKey>& order = s.contactOrder;
+  order.clear();
+  for (const ContactPoint& p : points) order.push_back({p.a, p.b, static_cast<uint32_t>(p.order)});
+  std::sort(order.begin(), order.end(), [](const ContactPointKey& x, const ContactPointKey& y) {
     return std::tie(x.a, x.b, x.order) < std::tie(y.a, y.b, y.order);
   });
+  // The list of two steps ago is written over in place: a pair in the same place as then keeps its
+  // references to its colliders instead of taking them anew.
   std::vector<TouchingPair>& now = s.touchingNext;
-  now.clear();
-  for (size_t i = 0; i < points.size();) {
-    const ContactPoint& p = points[i];
-    TouchingPair& pair = now.emplace_back();
+  size_t pairs = 0;
+  for (size_t i = 0; i < order.size();) {
+    const ContactPoint& p = points[order[i].order];
+    if (pairs == now.size()) now.emplace_back();
+    TouchingPair& pair = now[pairs++];
     pair.a = p.a;
     pair.b = p.b;
     PairContact& pc = pair.contact;
-    pc.a = p.first;
-    pc.b = p.second;
+    if (pc.a.get() != p.first) pc.a = p.first;
+    if (pc.b.get() != p.second) pc.b = p.second;
     pc.trigger = p.trigger;
     pc.point = p.point;
     pc.normalOnB = p.normalOnB;
-    for (; i < points.size() && points[i].a == p.a && points[i].b == p.b; ++i) {
-      if (points[i].penetrating && &points[i] != &p) pc.point = points[i].point;
-      pc.impulse += points[i].impulse;
+    pc.impulse = 0;
+    pc.contacts = 0;
+    for (; i < order.size() && order[i].a == p.a && order[i].b == p.b; ++i) {
+      const ContactPoint& q = points[order[i].order];
+      if (q.penetrating && &q != &p) pc.point = q.point;
+      pc.impulse += q.impulse;
       pc.contacts++;
     }
   }
+  now.resize(pairs);
   // Pairs touching now are new or stay; those of the last step that are not touching now stopped. Both
   // lists are in the same order, so one walk finds each.
   auto before = [](const TouchingPair& x, const TouchingPair& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
