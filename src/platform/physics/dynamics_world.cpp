@@ -28,6 +28,9 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 // tree of still ones, so it is kept exactly).
 bool AlreadyHeld(const btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
   if (proxy.stage == btDbvtBroadphase::STAGECOUNT) return false;  // in the tree of still ones
+  // Every way the broadphase has of setting a proxy's bounds leaves its leaf holding them, so the bounds it
+  // was last handed need no look at the leaf.
+  if (SameVector(proxy.m_aabbMin, lo) && SameVector(proxy.m_aabbMax, hi)) return true;
   const btDbvtVolume aabb = btDbvtVolume::FromMM(lo, hi);
   return Intersect(proxy.leaf->volume, aabb) && proxy.leaf->volume.Contain(aabb);
 }
@@ -66,10 +69,13 @@ void DynamicsWorld::updateAabbs() {
     }
     const btTransform& pose = o->getWorldTransform();
     const btCollisionShape* shape = o->getCollisionShape();
-    const int revision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
     Bounds& b = bounds_[i];
-    if (b.object != o || b.shape != shape || b.shapeRevision != revision ||
-        !SameBytes<sizeof(float)>(&b.threshold, &gContactBreakingThreshold) || !SameBytes<sizeof b.transform>(b.transform, &pose)) {
+    const bool sameShape = b.object == o && b.shape == shape;
+    // Only a compound's revision is read from the shape; a shape known not to be one is not looked at.
+    const bool compound = sameShape ? b.compound : shape->isCompound();
+    const int revision = compound ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    if (!sameShape || b.shapeRevision != revision || !SameBytes<sizeof(float)>(&b.threshold, &gContactBreakingThreshold) ||
+        !SameBytes<sizeof b.transform>(b.transform, &pose)) {
       // As Bullet works them out for a static object: the shape's bounds, widened by the contact threshold.
       shape->getAabb(pose, b.lo, b.hi);
       const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -78,6 +84,7 @@ void DynamicsWorld::updateAabbs() {
       b.object = o;
       std::memcpy(b.transform, &pose, sizeof b.transform);
       b.shape = shape;
+      b.compound = compound;
       b.shapeRevision = revision;
       b.threshold = gContactBreakingThreshold;
     }

@@ -35,6 +35,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     const btCollisionShape* shape = nullptr;
     int shapeRevision = 0;
     float threshold = 0;
+    bool compound = false;  // the shape is a compound (of the same shape, it stays one)
     btVector3 lo, hi;
   };
   struct StillKinematic {
