@@ -104,9 +104,7 @@ struct TouchingPair {
 
 // One touching contact point of a step, as the contact delivery gathers them before it merges each pair's.
 struct ContactPoint {
-  uint64_t a, b;  // the colliders' creation sequences, older first
-  int order;      // the point's place among the step's points
-  Collider* first;
+  Collider* first;  // the older collider
   Collider* second;
   bool trigger;
   bool penetrating;
@@ -115,16 +113,11 @@ struct ContactPoint {
   float impulse;
 };
 
-// Where a point of the step lies in the pairs' order: the sort moves these, not the points themselves.
+// Where a point of the step lies in the pairs' order: the colliders' creation sequences (older first) and
+// the point's place among the step's points. The sort moves these, not the points themselves.
 struct ContactPointKey {
   uint64_t a, b;
   uint32_t order;
-};
-
-struct PendingExit {
-  Ref<Collider> a, b;
-  bool trigger = false;
-  PairContact last;
 };
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written through when
@@ -153,7 +146,7 @@ struct PhysicsWorldState {
   std::vector<TouchingPair> touchingNext;
   std::vector<ContactPoint> contactPoints;
   std::vector<ContactPointKey> contactOrder;
-  std::vector<PendingExit> pendingExits;
+  std::vector<PairContact> pendingExits;  // pairs ended by a collider leaving, told at the next delivery
   // Run after the scene has reached Bullet and before each step (vehicles: suspension and tyres act on the
   // velocities the step then integrates, so a parked car reads as still).
   std::vector<btActionInterface*> preStepActions;

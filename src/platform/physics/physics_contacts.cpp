@@ -122,13 +122,15 @@ void PhysicsSystem::DeliverContacts() {
   PhysicsWorldState& s = *state_;
   ReusedList<ContactEvent> held;  // a delivery's events
   std::vector<ContactEvent>& events = held.list;
-  for (auto& p : s.pendingExits) events.push_back({Phase::Exit, p.last});
+  for (const PairContact& p : s.pendingExits) events.push_back({Phase::Exit, p});
   s.pendingExits.clear();
 
   // Points touching now. Bullet's own order of them follows the layout of its tree in memory, so the pairs
   // are reported in the order their colliders were made instead (the older collider of each pair first).
   std::vector<ContactPoint>& points = s.contactPoints;
+  std::vector<ContactPointKey>& order = s.contactOrder;
   points.clear();
+  order.clear();
   btDispatcher* d = s.dynamics.getDispatcher();
   for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
@@ -148,17 +150,14 @@ void PhysicsSystem::DeliverContacts() {
       Collider* first = swap ? c1 : c0;
       Collider* second = swap ? c0 : c1;
       const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-      points.push_back({first->creationSequence(), second->creationSequence(), static_cast<int>(points.size()), first,
-                        second, trigger || c0->isTrigger || c1->isTrigger, pt.getDistance() < 0,
+      order.push_back({first->creationSequence(), second->creationSequence(), static_cast<uint32_t>(points.size())});
+      points.push_back({first, second, trigger || c0->isTrigger || c1->isTrigger, pt.getDistance() < 0,
                         ToGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getAppliedImpulse()});
     }
   }
   // Each pair's points together, in the order Bullet gave them: the first point found places the contact
   // and gives its normal, the last one inside the other body moves it there, and the impulses add up in
   // that same order.
-  std::vector<ContactPointKey>& order = s.contactOrder;
-  order.clear();
-  for (const ContactPoint& p : points) order.push_back({p.a, p.b, static_cast<uint32_t>(p.order)});
   std::sort(order.begin(), order.end(), [](const ContactPointKey& x, const ContactPointKey& y) {
     return std::tie(x.a, x.b, x.order) < std::tie(y.a, y.b, y.order);
   });
@@ -167,11 +166,12 @@ void PhysicsSystem::DeliverContacts() {
   std::vector<TouchingPair>& now = s.touchingNext;
   size_t pairs = 0;
   for (size_t i = 0; i < order.size();) {
-    const ContactPoint& p = points[order[i].order];
+    const ContactPointKey& key = order[i];
+    const ContactPoint& p = points[key.order];
     if (pairs == now.size()) now.emplace_back();
     TouchingPair& pair = now[pairs++];
-    pair.a = p.a;
-    pair.b = p.b;
+    pair.a = key.a;
+    pair.b = key.b;
     PairContact& pc = pair.contact;
     if (pc.a.get() != p.first) pc.a = p.first;
     if (pc.b.get() != p.second) pc.b = p.second;
@@ -180,7 +180,7 @@ void PhysicsSystem::DeliverContacts() {
     pc.normalOnB = p.normalOnB;
     pc.impulse = 0;
     pc.contacts = 0;
-    for (; i < order.size() && order[i].a == p.a && order[i].b == p.b; ++i) {
+    for (; i < order.size() && order[i].a == key.a && order[i].b == key.b; ++i) {
       const ContactPoint& q = points[order[i].order];
       if (q.penetrating && &q != &p) pc.point = q.point;
       pc.impulse += q.impulse;

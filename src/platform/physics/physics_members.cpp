@@ -57,7 +57,7 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
   for (size_t i = 0; i < touching.size(); ++i) {
     TouchingPair& p = touching[i];
     if (p.a == c.creationSequence() || p.b == c.creationSequence())
-      state_->pendingExits.push_back({p.contact.a, p.contact.b, p.contact.trigger, p.contact});
+      state_->pendingExits.push_back(p.contact);
     else if (kept++ != i)
       touching[kept - 1] = std::move(p);
   }

@@ -176,8 +176,7 @@ const Placement* UiSystem::PlacementOf(const GameObject& object) const {
     indexed_ = true;
   }
   auto it = index_.find(&object);
-  if (it == index_.end() || items_[it->second].object != &object) return nullptr;
-  return &items_[it->second].placement;
+  return it == index_.end() ? nullptr : &items_[it->second].placement;
 }
 
 std::optional<Rect> UiSystem::ScreenRectOf(const GameObject& object) const {
