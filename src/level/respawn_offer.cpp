@@ -19,6 +19,8 @@ constexpr float kUprightY = 0.35f;       // the car's up axis this high: still o
 constexpr float kFreeSpeed = 12.0f;      // km/h: driving again
 constexpr float kTryingInput = 0.2f;     // throttle or brake held at least this much
 constexpr float kGroundProbe = 60.0f;    // how far up and down the ground is looked for
+constexpr float kProbeLift = 1.0f;       // the ray for scenery starts this far above the car
+constexpr float kProbeSlack = 0.01f;     // more than a hit's rounding above the ray's start
 constexpr float kStillSpeed = 3.0f;      // km/h: below this a car is not getting anywhere
 constexpr float kFightDistance = 15.0f;  // an enemy this close: the car is in a fight
 
@@ -51,9 +53,14 @@ void RespawnOffer::Update() {
   } else {
     stuck_ += dt;
   }
-  // Ground under the car: the terrain, or any scenery below it (a bridge, a roof).
+  // Ground under the car: the terrain, or any scenery below it (a bridge, a roof). Scenery is looked for from
+  // just above the car, so over the terrain it could only raise the ground to less than lostDepth above the
+  // car: it decides nothing there, and the ray is cast only off the terrain.
   std::optional<float> ground = rb::TerrainHeightAt(world(), here);
-  if (auto hit = rb::Physics(world()).Raycast(here + glm::vec3(0, 1, 0), {0, -1, 0}, kGroundProbe)) {
+  rb::PhysicsSystem& physics = rb::Physics(world());
+  if (ground && lostDepth > kProbeLift + kProbeSlack) {
+    physics.Sync();  // as the ray would have: the physics world is brought up to date at the same moment
+  } else if (auto hit = physics.Raycast(here + glm::vec3(0, kProbeLift, 0), {0, -1, 0}, kGroundProbe)) {
     if (!hit->transform().IsChildOf(&t)) ground = ground ? std::max(*ground, hit->point.y) : hit->point.y;
   }
   const bool lost = !ground || here.y < *ground - lostDepth;

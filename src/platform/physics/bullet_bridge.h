@@ -113,11 +113,12 @@ struct ContactPoint {
   float impulse;
 };
 
-// Where a point of the step lies in the pairs' order: the colliders' creation sequences (older first) and
-// the point's place among the step's points. The sort moves these, not the points themselves.
+// Where a run of the step's points lies in the pairs' order: the colliders' creation sequences (older first)
+// and the places of the run's points among the step's points, which follow one another (a manifold's points
+// mostly belong to one pair). The sort moves these, not the points themselves.
 struct ContactPointKey {
   uint64_t a, b;
-  uint32_t order;
+  uint32_t first, count;
 };
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written through when

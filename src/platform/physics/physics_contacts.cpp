@@ -150,16 +150,18 @@ void PhysicsSystem::DeliverContacts() {
       Collider* first = swap ? c1 : c0;
       Collider* second = swap ? c0 : c1;
       const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-      order.push_back({first->creationSequence(), second->creationSequence(), static_cast<uint32_t>(points.size())});
+      const uint64_t a = first->creationSequence(), b = second->creationSequence();
+      if (!order.empty() && order.back().a == a && order.back().b == b) ++order.back().count;  // the run goes on
+      else order.push_back({a, b, static_cast<uint32_t>(points.size()), 1});
       points.push_back({first, second, trigger || c0->isTrigger || c1->isTrigger, pt.getDistance() < 0,
                         ToGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getAppliedImpulse()});
     }
   }
   // Each pair's points together, in the order Bullet gave them: the first point found places the contact
   // and gives its normal, the last one inside the other body moves it there, and the impulses add up in
-  // that same order.
+  // that same order. Runs never overlap, so sorting them by their first point orders every point.
   std::sort(order.begin(), order.end(), [](const ContactPointKey& x, const ContactPointKey& y) {
-    return std::tie(x.a, x.b, x.order) < std::tie(y.a, y.b, y.order);
+    return std::tie(x.a, x.b, x.first) < std::tie(y.a, y.b, y.first);
   });
   // The list of two steps ago is written over in place: a pair in the same place as then keeps its
   // references to its colliders instead of taking them anew.
@@ -167,7 +169,7 @@ void PhysicsSystem::DeliverContacts() {
   size_t pairs = 0;
   for (size_t i = 0; i < order.size();) {
     const ContactPointKey& key = order[i];
-    const ContactPoint& p = points[key.order];
+    const ContactPoint& p = points[key.first];
     if (pairs == now.size()) now.emplace_back();
     TouchingPair& pair = now[pairs++];
     pair.a = key.a;
@@ -180,12 +182,13 @@ void PhysicsSystem::DeliverContacts() {
     pc.normalOnB = p.normalOnB;
     pc.impulse = 0;
     pc.contacts = 0;
-    for (; i < order.size() && order[i].a == key.a && order[i].b == key.b; ++i) {
-      const ContactPoint& q = points[order[i].order];
-      if (q.penetrating && &q != &p) pc.point = q.point;
-      pc.impulse += q.impulse;
-      pc.contacts++;
-    }
+    for (; i < order.size() && order[i].a == key.a && order[i].b == key.b; ++i)
+      for (uint32_t k = order[i].first, end = k + order[i].count; k < end; ++k) {
+        const ContactPoint& q = points[k];
+        if (q.penetrating && &q != &p) pc.point = q.point;
+        pc.impulse += q.impulse;
+        pc.contacts++;
+      }
   }
   now.resize(pairs);
   // Pairs touching now are new or stay; those of the last step that are not touching now stopped. Both
