@@ -52,6 +52,12 @@ struct PoseSeen {
 struct ColliderRuntime {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;       // its own object: scenery or a trigger
+  // What the pose sync reads at every step, kept beside `object`:
+  // when the pose was last read (and given to Bullet if it had moved): while the transform's change count
+  // and the centre stay as they were then, the pose does too (poses.h).
+  PoseSeen seen;
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1, 0, 0, 0};
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
@@ -62,29 +68,25 @@ struct ColliderRuntime {
   Ref<RigidBody> follows;  // the body a trigger moves with
   int group = 0;
   int slot = -1;  // index in PhysicsWorldState::colliders
-  glm::vec3 lastPosition{0.0f};
-  glm::quat lastRotation{1, 0, 0, 0};
-  // When the pose was last read (and given to Bullet if it had moved): while the transform's change count
-  // and the centre stay as they were then, the pose does too (poses.h).
-  PoseSeen seen;
   bool dirty = true;
 };
 
 struct RigidBodyRuntime {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<Collider*> colliders;  // in the compound's child order
-  int slot = -1;  // index in PhysicsWorldState::bodies
-  int group = 0;
-  glm::vec3 lastPosition{0.0f};
-  glm::quat lastRotation{1, 0, 0, 0};
+  // What the sync before each step reads of every body, kept together:
   PoseSeen seen;  // as a collider's
   glm::vec3 velocityBefore{0.0f};  // at the start of the current step
+  float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
   bool dirty = true;
   bool appliedKinematic = false;
   bool appliedGravity = true;
   bool appliedFreeze = false;
-  float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1, 0, 0, 0};
+  std::vector<Collider*> colliders;  // in the compound's child order
+  int slot = -1;  // index in PhysicsWorldState::bodies
+  int group = 0;
 };
 
 struct PairContact {
@@ -139,7 +141,21 @@ struct PhysicsWorldState {
   DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<Ref<Collider>> colliders;   // every collider in the world, for the pose sync
+  // Beside each of `colliders`, at the same place: what the pose sync reads of it, reached without going
+  // through the collider (it is in the world, so it and its runtime live until it leaves).
+  struct ColliderPlace {
+    Collider* collider;
+    ColliderRuntime* runtime;
+    const Transform* transform;
+  };
+  std::vector<ColliderPlace> colliderPlaces;
   std::vector<Ref<RigidBody>> bodies;     // every body in the world
+  // Beside each of `bodies`, at the same place, as for the colliders.
+  struct BodyPlace {
+    RigidBody* body;
+    RigidBodyRuntime* runtime;
+  };
+  std::vector<BodyPlace> bodyPlaces;
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
   std::vector<TouchingPair> touching;  // the pairs touching after the last step, in the order reported in

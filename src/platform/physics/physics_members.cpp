@@ -19,6 +19,14 @@ void SwapRemove(std::vector<Ref<T>>& list, int slot, auto&& slotOf) {
     if (T* moved = list[slot].get()) slotOf(*moved) = slot;
 }
 
+// The entry beside a removed one goes the same way.
+template <class Place>
+void SwapRemovePlace(std::vector<Place>& places, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(places.size())) return;
+  places[slot] = places.back();
+  places.pop_back();
+}
+
 }  // namespace
 
 void PhysicsSystem::ColliderEnabled(Collider& c) {
@@ -27,6 +35,7 @@ void PhysicsSystem::ColliderEnabled(Collider& c) {
   ColliderRuntime& rt = c.runtime();
   rt.slot = static_cast<int>(state_->colliders.size());
   state_->colliders.emplace_back(&c);
+  state_->colliderPlaces.push_back({&c, &rt, &c.gameObject()->transform()});
   state_->dirtyColliders.emplace_back(&c);
 }
 
@@ -62,6 +71,7 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
       touching[kept - 1] = std::move(p);
   }
   touching.resize(kept);
+  SwapRemovePlace(state_->colliderPlaces, rt.slot);
   SwapRemove(state_->colliders, rt.slot, [](Collider& x) -> int& { return x.runtime().slot; });
   c.runtime_->reset();
 }
@@ -72,6 +82,7 @@ void PhysicsSystem::BodyEnabled(RigidBody& b) {
   RigidBodyRuntime& rt = *b.runtime();
   rt.slot = static_cast<int>(state_->bodies.size());
   state_->bodies.emplace_back(&b);
+  state_->bodyPlaces.push_back({&b, &rt});
   state_->dirtyBodies.emplace_back(&b);
   // Colliders below it that were scenery become part of it.
   for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>())
@@ -95,6 +106,7 @@ void PhysicsSystem::BodyDisabled(RigidBody& b) {
   for (auto& ref : state_->colliders)
     if (Collider* c = ref.get())
       if (c->inWorld() && c->runtime().follows == &b) state_->dirtyColliders.emplace_back(c);
+  SwapRemovePlace(state_->bodyPlaces, rt->slot);
   SwapRemove(state_->bodies, rt->slot, [](RigidBody& x) -> int& { return x.runtime()->slot; });
   b.runtime_->reset();
 }

@@ -186,8 +186,7 @@ void RebuildBody(PhysicsWorldState& s, RigidBody& b) {
 
 // Field changes of a body in the world reach Bullet, and a transform moved by code moves the body.
 // Returns false when the body changed kind (kinematic or not): it must be rebuilt instead.
-bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b) {
-  RigidBodyRuntime& rt = *b.runtime();
+bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b, RigidBodyRuntime& rt) {
   btRigidBody& body = *rt.body;
   if (rt.appliedKinematic != b.isKinematic) return false;  // changes the body's group and mass
   if (rt.appliedGravity != b.useGravity) {
@@ -237,12 +236,11 @@ bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b) {
 
 // Colliders with Bullet objects of their own follow their objects when code moved them.
 void MoveOwnObjects(PhysicsWorldState& s) {
-  for (auto& ref : s.colliders) {
-    Collider* c = ref.get();
-    if (!c || !c->inWorld()) continue;
-    ColliderRuntime& rt = c->runtime();
+  for (const PhysicsWorldState::ColliderPlace& place : s.colliderPlaces) {
+    ColliderRuntime& rt = *place.runtime;
     if (!rt.object) continue;
-    const Transform& t = c->gameObject()->transform();
+    const Collider* c = place.collider;
+    const Transform& t = *place.transform;
     if (StillSeen(rt.seen, t, c->center)) continue;  // not moved since its pose was last found to be Bullet's
     Pose pose = ColliderPose(*c);
     NoteSeen(rt.seen, t, c->center);
@@ -275,12 +273,12 @@ void PhysicsSystem::Sync() {
 void PhysicsSystem::PreStep() {
   Sync();
   PhysicsWorldState& s = *state_;
-  for (auto& ref : s.bodies) {
-    RigidBody* b = ref.get();
-    if (!b || !b->runtime() || !b->runtime()->body) continue;
-    if (!ApplyBodyChanges(s, *b)) {
-      b->runtime()->dirty = true;
-      s.dirtyBodies.emplace_back(b);
+  for (const PhysicsWorldState::BodyPlace& place : s.bodyPlaces) {
+    RigidBodyRuntime& rt = *place.runtime;
+    if (!rt.body) continue;
+    if (!ApplyBodyChanges(s, *place.body, rt)) {
+      rt.dirty = true;
+      s.dirtyBodies.emplace_back(place.body);
     }
   }
   Sync();  // bodies that changed kind above
@@ -289,11 +287,10 @@ void PhysicsSystem::PreStep() {
 
 // After a step: bodies moved by the simulation move their objects.
 void PhysicsSystem::MoveObjectsWithBodies() {
-  for (auto& ref : state_->bodies) {
-    RigidBody* b = ref.get();
-    if (!b || !b->runtime() || !b->runtime()->body || b->isKinematic) continue;
-    RigidBodyRuntime& rt = *b->runtime();
-    if (!rt.body->isActive()) continue;
+  for (const PhysicsWorldState::BodyPlace& place : state_->bodyPlaces) {
+    RigidBody* b = place.body;
+    RigidBodyRuntime& rt = *place.runtime;
+    if (!rt.body || b->isKinematic || !rt.body->isActive()) continue;
     const btTransform& w = rt.body->getWorldTransform();
     glm::quat q = ToGlm(w.getRotation());
     Transform& t = b->transform();
