@@ -97,6 +97,27 @@ void DynamicsWorld::updateAabbs() {
   }
 }
 
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  objectsChanged_ = true;
+}
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+  objectsChanged_ = true;
+}
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  objectsChanged_ = true;
+}
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  objectsChanged_ = true;
+}
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+  objectsChanged_ = true;
+}
+
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   if (timeStep == btScalar(0)) {
     btDiscreteDynamicsWorld::saveKinematicState(timeStep);
@@ -104,9 +125,15 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   }
   const int n = m_collisionObjects.size();
   if (static_cast<int>(kinematic_.size()) < n) kinematic_.resize(n);
-  for (int i = 0; i < n; ++i) {
+  if (objectsChanged_) {
+    bodyPlaces_.clear();
+    for (int i = 0; i < n; ++i)
+      if (btRigidBody::upcast(m_collisionObjects[i])) bodyPlaces_.push_back(i);
+    objectsChanged_ = false;
+  }
+  for (int i : bodyPlaces_) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
     StillKinematic& k = kinematic_[i];
     const btTransform& pose = body->getWorldTransform();
     if (!body->getMotionState() && k.body == body && SameBytes<sizeof timeStep>(&k.step, &timeStep) && SameTransform(pose, k.pose) &&

@@ -22,6 +22,13 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void updateAabbs() override;
 
+  // Every way in and out of the world, so the list of its bodies is known to need making again.
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
  protected:
   void saveKinematicState(btScalar timeStep) override;
 
@@ -47,6 +54,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   std::vector<Bounds> bounds_;             // by the object's place in the world's list
   std::vector<StillKinematic> kinematic_;  // the same
+  // The places of the world's rigid bodies in its list, in its order (most of a level's objects are
+  // scenery, which the kinematic bodies' step need not look at), made again after objects came or went.
+  std::vector<int> bodyPlaces_;
+  bool objectsChanged_ = true;
 };
 
 }  // namespace rb
