@@ -3,7 +3,8 @@
 // simulation exactly as it is: the same scene is stepped twice, once with the game's dispatcher and world
 // and once with Bullet's own, and after every step the two must hold the same contacts (every field, ages
 // included), poses and velocities, bit for bit, while props settle on a terrain and on a block, sleep, are
-// changed by code while asleep, are knocked and replaced, and kinematic bodies stand, slide and jump; and
+// changed by code while asleep, are knocked and replaced, and kinematic bodies stand, slide and jump (one of
+// them put in late, and moved to the place of scenery taken away in the world's list of objects); and
 // the broadphase must hold its proxies in the same lists, in the same order, with the same pairs.
 #include <gtest/gtest.h>
 
@@ -68,15 +69,17 @@ struct Scene {
     for (int i = 0; i < 5; ++i) AddProp(btVector3(-8.0f + 3.5f * i, 2.0f, -4.0f + 1.7f * i), true);
     AddProp(btVector3(6, 2.6f, 6), false);
     // Kinematic blocks: one that stands, one that slides now and then, one that jumps once.
-    for (int i = 0; i < 3; ++i) {
-      auto b = std::make_unique<btRigidBody>(0.0f, nullptr, &partShape);
-      b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      b->setActivationState(DISABLE_DEACTIVATION);
-      b->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f * i), btVector3(-12.0f + 2.5f * i, 1.0f, 8)));
-      world->addRigidBody(b.get());
-      kinematic.push_back(b.get());
-      bodies.push_back(std::move(b));
-    }
+    for (int i = 0; i < 3; ++i) AddKinematic(btVector3(-12.0f + 2.5f * i, 1.0f, 8), 0.4f * i);
+  }
+
+  void AddKinematic(const btVector3& at, float turn) {
+    auto b = std::make_unique<btRigidBody>(0.0f, nullptr, &partShape);
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setActivationState(DISABLE_DEACTIVATION);
+    b->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), turn), at));
+    world->addRigidBody(b.get());
+    kinematic.push_back(b.get());
+    bodies.push_back(std::move(b));
   }
 
   ~Scene() {
@@ -143,6 +146,14 @@ struct Scene {
     }
     if ((step / 100) % 2 == 1) Move(kinematic[1], btVector3(0.01f, 0, 0), 0.003f);
     if (step == 300) Move(kinematic[2], btVector3(0, 0.5f, 0), 0.0f);
+    // A kinematic block put in, last in the world's list of objects, that slides from then on; the scenery
+    // block taken away next hands it its place in that list.
+    if (step == 600) AddKinematic(btVector3(-4, 1.0f, 10), 0.2f);
+    if (step > 600) Move(kinematic[3], btVector3(0.02f, 0, 0.01f), 0.002f);
+    if (step == 620) {
+      world->removeCollisionObject(statics[1].get());
+      statics.erase(statics.begin() + 1);
+    }
     if (step == 650) {  // a prop taken away and another put in
       RemoveBody(3);
       AddProp(btVector3(1, 2.5f, 1), true);
