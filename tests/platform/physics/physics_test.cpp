@@ -310,8 +310,10 @@ TEST_F(PhysicsTest, RaycastHitsTheGroundBelow) {
 }
 
 // Scenery that stands still is not read again each step; moving it, or anything above it, or changing its
-// centre, still moves it in Bullet at the next step, however often it stood still before.
+// centre, still moves it in Bullet at the next step, however often it stood still before, and after scenery
+// made before it went away.
 TEST_F(PhysicsTest, SceneryFollowsEveryMoveOfItselfItsAncestorsAndItsCentre) {
+  GameObject* earlier = Box("Earlier", {-40, 0, 0}, glm::vec3(1), 0.0f);
   GameObject* top = world.CreateObject("Top");
   GameObject* middle = world.CreateObject("Middle", top);
   GameObject* block = Box("Block", {0, 0, 0}, glm::vec3(1), 0.0f, middle);
@@ -329,6 +331,10 @@ TEST_F(PhysicsTest, SceneryFollowsEveryMoveOfItselfItsAncestorsAndItsCentre) {
       {[&] { top->transform().SetLocalScale({1, 2, 1}); }, {10, 6.5f}},
       {[&] { block->GetComponent<BoxCollider>()->center = {0, 1, 0}; }, {10, 8.5f}},
       {[&] { middle->SetParent(nullptr, false); }, {0, 4.5f}},
+      {[&] {
+         world.DestroyImmediate(earlier);
+         block->transform().SetLocalPosition({0, 3, 0});
+       }, {0, 5.5f}},
   };
   for (size_t m = 0; m < moves.size(); ++m) {
     moves[m].first();
