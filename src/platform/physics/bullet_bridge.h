@@ -140,22 +140,19 @@ struct PhysicsWorldState {
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
-  std::vector<Ref<Collider>> colliders;   // every collider in the world, for the pose sync
-  // Beside each of `colliders`, at the same place: what the pose sync reads of it, reached without going
-  // through the collider (it is in the world, so it and its runtime live until it leaves).
+  // Every collider and body in the world, with what the sync before each step reads of it at hand rather
+  // than behind the object (one in the world lives, with its runtime, until it leaves, when it is taken out).
   struct ColliderPlace {
     Collider* collider;
     ColliderRuntime* runtime;
     const Transform* transform;
   };
-  std::vector<ColliderPlace> colliderPlaces;
-  std::vector<Ref<RigidBody>> bodies;     // every body in the world
-  // Beside each of `bodies`, at the same place, as for the colliders.
   struct BodyPlace {
     RigidBody* body;
     RigidBodyRuntime* runtime;
   };
-  std::vector<BodyPlace> bodyPlaces;
+  std::vector<ColliderPlace> colliders;
+  std::vector<BodyPlace> bodies;
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
   std::vector<TouchingPair> touching;  // the pairs touching after the last step, in the order reported in

@@ -176,10 +176,10 @@ bool NavMesh::Build() {
     const glm::vec3 c = b->transform().position(), h = glm::abs(b->size) * 0.5f;
     bounds_ = Bounds{c - h, c + h};
   }
-  for (auto& ref : physics_.state().colliders) {
-    Collider* c = ref.get();
-    if (!c || !c->inWorld() || c->isTrigger || c->runtime().group != group::Static) continue;
-    const ColliderRuntime& rt = c->runtime();
+  for (const auto& place : physics_.state().colliders) {
+    const Collider* c = place.collider;
+    const ColliderRuntime& rt = *place.runtime;
+    if (c->isTrigger || rt.group != group::Static) continue;
     if (!rt.object || !rt.shape) continue;
     int layer = c->gameObject()->layer;
     if (layer >= 0 && layer < 32 && !(settings.layerMask & (1u << layer))) continue;

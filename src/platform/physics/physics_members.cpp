@@ -10,21 +10,13 @@ namespace rb {
 
 namespace {
 
-template <class T>
-void SwapRemove(std::vector<Ref<T>>& list, int slot, auto&& slotOf) {
+// The last entry takes the place of the one taken out, and learns its new place.
+template <class Place>
+void SwapRemove(std::vector<Place>& list, int slot) {
   if (slot < 0 || slot >= static_cast<int>(list.size())) return;
   list[slot] = list.back();
   list.pop_back();
-  if (slot < static_cast<int>(list.size()))
-    if (T* moved = list[slot].get()) slotOf(*moved) = slot;
-}
-
-// The entry beside a removed one goes the same way.
-template <class Place>
-void SwapRemovePlace(std::vector<Place>& places, int slot) {
-  if (slot < 0 || slot >= static_cast<int>(places.size())) return;
-  places[slot] = places.back();
-  places.pop_back();
+  if (slot < static_cast<int>(list.size())) list[slot].runtime->slot = slot;
 }
 
 }  // namespace
@@ -34,8 +26,7 @@ void PhysicsSystem::ColliderEnabled(Collider& c) {
   *c.runtime_ = std::make_unique<ColliderRuntime>();
   ColliderRuntime& rt = c.runtime();
   rt.slot = static_cast<int>(state_->colliders.size());
-  state_->colliders.emplace_back(&c);
-  state_->colliderPlaces.push_back({&c, &rt, &c.gameObject()->transform()});
+  state_->colliders.push_back({&c, &rt, &c.gameObject()->transform()});
   state_->dirtyColliders.emplace_back(&c);
 }
 
@@ -71,8 +62,7 @@ void PhysicsSystem::ColliderDisabled(Collider& c) {
       touching[kept - 1] = std::move(p);
   }
   touching.resize(kept);
-  SwapRemovePlace(state_->colliderPlaces, rt.slot);
-  SwapRemove(state_->colliders, rt.slot, [](Collider& x) -> int& { return x.runtime().slot; });
+  SwapRemove(state_->colliders, rt.slot);
   c.runtime_->reset();
 }
 
@@ -81,8 +71,7 @@ void PhysicsSystem::BodyEnabled(RigidBody& b) {
   *b.runtime_ = std::make_unique<RigidBodyRuntime>();
   RigidBodyRuntime& rt = *b.runtime();
   rt.slot = static_cast<int>(state_->bodies.size());
-  state_->bodies.emplace_back(&b);
-  state_->bodyPlaces.push_back({&b, &rt});
+  state_->bodies.push_back({&b, &rt});
   state_->dirtyBodies.emplace_back(&b);
   // Colliders below it that were scenery become part of it.
   for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>())
@@ -103,11 +92,9 @@ void PhysicsSystem::BodyDisabled(RigidBody& b) {
       c->runtime().body.reset();
       state_->dirtyColliders.emplace_back(c);
     }
-  for (auto& ref : state_->colliders)
-    if (Collider* c = ref.get())
-      if (c->inWorld() && c->runtime().follows == &b) state_->dirtyColliders.emplace_back(c);
-  SwapRemovePlace(state_->bodyPlaces, rt->slot);
-  SwapRemove(state_->bodies, rt->slot, [](RigidBody& x) -> int& { return x.runtime()->slot; });
+  for (const auto& place : state_->colliders)
+    if (place.runtime->follows == &b) state_->dirtyColliders.emplace_back(place.collider);
+  SwapRemove(state_->bodies, rt->slot);
   b.runtime_->reset();
 }
 

@@ -236,7 +236,7 @@ bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b, RigidBodyRuntime& rt) 
 
 // Colliders with Bullet objects of their own follow their objects when code moved them.
 void MoveOwnObjects(PhysicsWorldState& s) {
-  for (const PhysicsWorldState::ColliderPlace& place : s.colliderPlaces) {
+  for (const PhysicsWorldState::ColliderPlace& place : s.colliders) {
     ColliderRuntime& rt = *place.runtime;
     if (!rt.object) continue;
     const Collider* c = place.collider;
@@ -273,7 +273,7 @@ void PhysicsSystem::Sync() {
 void PhysicsSystem::PreStep() {
   Sync();
   PhysicsWorldState& s = *state_;
-  for (const PhysicsWorldState::BodyPlace& place : s.bodyPlaces) {
+  for (const PhysicsWorldState::BodyPlace& place : s.bodies) {
     RigidBodyRuntime& rt = *place.runtime;
     if (!rt.body) continue;
     if (!ApplyBodyChanges(s, *place.body, rt)) {
@@ -287,7 +287,7 @@ void PhysicsSystem::PreStep() {
 
 // After a step: bodies moved by the simulation move their objects.
 void PhysicsSystem::MoveObjectsWithBodies() {
-  for (const PhysicsWorldState::BodyPlace& place : state_->bodyPlaces) {
+  for (const PhysicsWorldState::BodyPlace& place : state_->bodies) {
     RigidBody* b = place.body;
     RigidBodyRuntime& rt = *place.runtime;
     if (!rt.body || b->isKinematic || !rt.body->isActive()) continue;

@@ -81,12 +81,11 @@ PhysicsSystem& PhysicsSystem::Of(World& world) {
 glm::vec3 PhysicsSystem::gravity() const { return ToGlm(state_->dynamics.getGravity()); }
 void PhysicsSystem::SetGravity(const glm::vec3& g) {
   state_->dynamics.setGravity(rb::ToBt(g));
-  for (auto& ref : state_->bodies)
-    if (RigidBody* b = ref.get())
-      if (b->runtime() && b->runtime()->body && b->useGravity && !b->isKinematic) {
-        b->runtime()->body->setGravity(rb::ToBt(g));
-        b->runtime()->body->activate();
-      }
+  for (const auto& place : state_->bodies)
+    if (btRigidBody* body = place.runtime->body.get(); body && place.body->useGravity && !place.body->isKinematic) {
+      body->setGravity(rb::ToBt(g));
+      body->activate();
+    }
 }
 
 void PhysicsSystem::Shutdown() {}
@@ -96,8 +95,8 @@ void PhysicsSystem::SceneChanged(Scene&) {
   // A scene without static scenery (a menu) gets no mesh.
   bool any = false;
   Sync();
-  for (auto& ref : state_->colliders)
-    if (Collider* c = ref.get(); c && c->inWorld() && c->runtime().group == group::Static) any = true;
+  for (const auto& place : state_->colliders)
+    if (place.runtime->group == group::Static) any = true;
   if (any) navMesh_->Build();
 }
 
