@@ -49,7 +49,7 @@ TEST_F(BannerLayout, TheBannerCoversNoneOfTheHudAndNoDrivingControl) {
         if (child->activeInHierarchy() && child->name != "Top Bar") pieces.push_back(child.get());
     ASSERT_GE(pieces.size(), 16u);
     for (rb::GameObject* p : pieces)
-      if (auto r = ui.ScreenRectOf(*p)) EXPECT_FALSE(Overlap(*strip, *r)) << "the banner covers " << p->Path();
+      if (auto r = ui.ScreenRectOf(*p)) { EXPECT_FALSE(Overlap(*strip, *r)) << "the banner covers " << p->Path(); }
   }
 }
 

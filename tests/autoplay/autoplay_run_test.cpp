@@ -109,7 +109,7 @@ std::string StoredValue(const std::string& dataDir, const std::string& key) {
 // payout and the panel's count-up paid, and the progress stored, with the summary saying the same.
 TEST(AutoplayResult, AWinEndsTheRunOnlyOnceThePayoutAndTheProgressAreStored) {
   const std::string data = TempDir("settled_win");
-  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0});
+  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0, 7});
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
                        "--seed", "7", "--data-dir", data});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -127,7 +127,7 @@ TEST(AutoplayResult, AWinEndsTheRunOnlyOnceThePayoutAndTheProgressAreStored) {
 // enemies' shots as they arrive) and through its slow-motion zone, as a player would.
 TEST(AutoplayCutScenes, AWholeLevelPassesThroughACutSceneZoneAndASlowMotionZoneAndEndsInAResult) {
   const std::string data = TempDir("cut_scenes");
-  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0});
+  Store(data, Choice{"FirstArcadeLevel", 0, 0, 0, 7});
   GameRun r = RunGame({"--headless", "--scene", "GamePlay", "--autoplay", "--until-result", "--seconds", "900",
                        "--seed", "7", "--data-dir", data});
   ASSERT_EQ(r.exitCode, 0) << r.err;

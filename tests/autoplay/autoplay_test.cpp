@@ -34,7 +34,7 @@ class AutoplayTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
     rb::RunOptions o;
-    o.contentDir = std::string(RAMBLAST_SOURCE_DIR) + "/content";
+    o.contentDir = (fs::path(RAMBLAST_SOURCE_DIR) / "content").string();
     o.dataDir = dataDir_;
     o.autoplay = true;
     world_ = std::make_unique<rb::World>(o);

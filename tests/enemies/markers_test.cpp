@@ -107,9 +107,9 @@ TEST_F(MarkersTest, AnEnemyOutOfViewGetsAnArrowAtTheEdgePointingItsWay) {
       EXPECT_LE(p.x, kCanvas.x - margin + 0.5f);
       EXPECT_GE(p.y, margin - 0.5f);
       EXPECT_LE(p.y, kCanvas.y - margin + 0.5f);
-      if (c.edge.x > 0) EXPECT_NEAR(p.x, kCanvas.x - margin, 0.5f);
-      if (c.edge.x < 0) EXPECT_NEAR(p.x, margin, 0.5f);
-      if (c.edge.y < 0) EXPECT_NEAR(p.y, margin, 0.5f);
+      if (c.edge.x > 0) { EXPECT_NEAR(p.x, kCanvas.x - margin, 0.5f); }
+      if (c.edge.x < 0) { EXPECT_NEAR(p.x, margin, 0.5f); }
+      if (c.edge.y < 0) { EXPECT_NEAR(p.y, margin, 0.5f); }
     }
     registry().enemiesCarContainer.clear();
     Frames(1);

@@ -89,7 +89,7 @@ class MenuScene : public ::testing::Test {
   }
   // Shuts the calendar that covers the menu at start, by its close button, leaving the reward for later.
   void CloseTheCalendar() {
-    if (Shown(kCalendar)) ASSERT_EQ(Click(kCalendar + std::string("/Card/Close Button")), "");
+    if (Shown(kCalendar)) { ASSERT_EQ(Click(kCalendar + std::string("/Card/Close Button")), ""); }
   }
   rb::InputSystem& input() { return *rb::InputSystem::Of(*world_); }
   rb::ui::UiSystem& ui() { return *rb::ui::UiSystem::Of(*world_); }

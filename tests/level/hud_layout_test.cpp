@@ -161,7 +161,7 @@ TEST_F(HudLayout, AResultPanelClearsThePlayScreenAndItsButtonsArePressable) {
     for (const char* caption : {"/Canvas/Captions/Congratulations", "/Canvas/Captions/Survived",
                                 "/Canvas/Captions/Failed To Survive", "/Canvas/Captions/Try Again"})
       EXPECT_FALSE(Shown(caption)) << caption << " shows through the panel";
-    if (c.win) EXPECT_EQ(Label("/Canvas/Win Panel/Title"), c.mode == 1 ? "SURVIVED" : "LEVEL COMPLETE");
+    if (c.win) { EXPECT_EQ(Label("/Canvas/Win Panel/Title"), c.mode == 1 ? "SURVIVED" : "LEVEL COMPLETE"); }
     for (Size s : kSizes) {
       SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
       LayOutAt(s);

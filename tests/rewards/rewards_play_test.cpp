@@ -37,7 +37,7 @@ class RewardsPlay : public LevelTest {
     return clicked;
   }
   void CloseTheCalendar() {
-    if (Shown("/Canvas/Daily Reward Panel")) ASSERT_TRUE(Click("/Canvas/Daily Reward Panel/Card/Close Button"));
+    if (Shown("/Canvas/Daily Reward Panel")) { ASSERT_TRUE(Click("/Canvas/Daily Reward Panel/Card/Close Button")); }
   }
   // Drives on with the gas held, as a player does, until the level's groups wake and an enemy is on the
   // road (at most a minute of play).

@@ -152,7 +152,7 @@ size_t Subdivide(MeshRenderer& r, float maxEdge, const glm::vec3& scale, std::sh
       topology = c.topology;
       return mesh.positions.size();
     }
-  Refined entry{hash, maxEdge, scale, mesh.positions, mesh.normals, mesh.uvs, mesh.indices, {}, {}, {}, {}};
+  Refined entry{hash, maxEdge, scale, mesh.positions, mesh.normals, mesh.uvs, mesh.indices, {}, {}, {}, {}, nullptr};
   Refine(mesh, maxEdge, scale);
   entry.positions = mesh.positions;
   entry.normals = mesh.normals;
@@ -208,7 +208,7 @@ void CarDents::FindParts(CarController& car) {
       if (!wheel) renderers.push_back(r);
     }
   }
-  for (MeshRenderer* r : renderers) parts_.push_back({r, {}});
+  for (MeshRenderer* r : renderers) parts_.emplace_back().renderer = r;
 }
 
 bool CarDents::Bend(CarController& car, const Queued& dent, size_t& work) {

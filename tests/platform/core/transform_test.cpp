@@ -189,7 +189,7 @@ TEST(Transform, EveryChangeThatMovesAnObjectInTheWorldCountsForIt) {
         SCOPED_TRACE(testing::Message() << "move " << m << ", object " << i << (asked[0] ? "" : ", ancestors not asked"));
         const bool moved = after[i].position != before[i].position || after[i].rotation != before[i].rotation ||
                            after[i].scale != before[i].scale;
-        if (moved) EXPECT_NE(after[i].changes, before[i].changes);
+        if (moved) { EXPECT_NE(after[i].changes, before[i].changes); }
       }
     }
     // Reading poses is no change.

@@ -107,7 +107,7 @@ TEST(TimedRules, EachRewardOnceAfterItsWaitInTurn) {
     EXPECT_EQ(ViewOf(r, waits, 2, s.now).secondsLeft, s.leftBefore);
     const auto index = ClaimTimed(r, waits, 2, s.now);
     EXPECT_EQ(index.value_or(-1), s.claimed);
-    if (index) EXPECT_EQ(*r.waitStart, s.now) << "the next wait starts with the claim";
+    if (index) { EXPECT_EQ(*r.waitStart, s.now) << "the next wait starts with the claim"; }
   }
 }
 

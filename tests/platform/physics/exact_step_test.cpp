@@ -246,11 +246,11 @@ std::string Difference(Scene& a, Scene& b) {
 
 TEST(ExactStep, SkippingRepeatedWorkLeavesEveryContactPoseAndVelocityAsBulletMakesThem) {
   Scene game(true), bullet(false);
-  btVector3 rested;
+  btVector3 rested(0, 0, 0);
   for (int step = 0; step < 900; ++step) {
     if (step == 400) {  // the props have settled and sleep, on the terrain and on the block
       for (auto& b : game.bodies)
-        if (!b->isKinematicObject()) ASSERT_EQ(b->getActivationState(), ISLAND_SLEEPING);
+        if (!b->isKinematicObject()) { ASSERT_EQ(b->getActivationState(), ISLAND_SLEEPING); }
       rested = game.bodies[0]->getWorldTransform().getOrigin();
     }
     game.Step(step);

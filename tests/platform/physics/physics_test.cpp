@@ -418,7 +418,7 @@ TEST_F(PhysicsTest, TheNearestHitIsTheNearestOfAllHitsAlongTheRay) {
       const auto all = physics.RaycastAll(r.from, r.direction, 40, f.mask, f.triggers);
       ASSERT_TRUE(nearest.has_value());
       ASSERT_FALSE(all.empty());
-      if (&f == &filters[0]) EXPECT_EQ(nearest->gameObject->name, r.nearest);
+      if (&f == &filters[0]) { EXPECT_EQ(nearest->gameObject->name, r.nearest); }
       EXPECT_EQ(nearest->collider, all.front().collider) << nearest->gameObject->name << " vs " << all.front().gameObject->name;
       EXPECT_EQ(std::memcmp(&nearest->distance, &all.front().distance, sizeof(float)), 0);
       EXPECT_EQ(std::memcmp(&nearest->point, &all.front().point, sizeof(glm::vec3)), 0);

@@ -42,7 +42,7 @@ TEST(TerrainMesh, ChunksLieOnTheGridFaceUpAndCoverItOnce) {
         ASSERT_TRUE(m->Valid());
         ASSERT_EQ(m->colors.size(), m->positions.size());
         for (const glm::vec3& p : m->positions) {
-          if (step == 1) EXPECT_NEAR(p.y, *t->HeightAt(p.x, p.z), 1e-4f);
+          if (step == 1) { EXPECT_NEAR(p.y, *t->HeightAt(p.x, p.z), 1e-4f); }
         }
         for (size_t k = 0; k < m->indices.size(); k += 3) {
           const glm::vec3 f = Face(*m, k);
@@ -83,7 +83,7 @@ TEST(TerrainMesh, ARoadFollowsTheGroundWithinItsWidth) {
   for (const glm::vec3& p : cleared->positions) {
     const bool paint = p.y > *road.terrain->HeightAt(p.x, p.z) + road.lift + 0.01f;
     painted += paint;
-    if (paint) EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, -5)), 6.0f - road.width / 2 - 0.6f);
+    if (paint) { EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, -5)), 6.0f - road.width / 2 - 0.6f); }
   }
   EXPECT_GT(painted, 20);
   EXPECT_LT(cleared->triangleCount(), m->triangleCount());
@@ -112,7 +112,7 @@ TEST(TerrainMesh, EachChunkCarriesACoarserStandInThatNeverRisesAboveTheGroundNor
       const auto key =
           std::make_pair(static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.z * 100)));
       auto [it, added] = shared.emplace(key, p.y);
-      if (!added) EXPECT_FLOAT_EQ(it->second, p.y) << "a crack at " << p.x << "," << p.z;
+      if (!added) { EXPECT_FLOAT_EQ(it->second, p.y) << "a crack at " << p.x << "," << p.z; }
     }
     // Wherever a grid point lies on a coarse triangle, the coarse ground there is not above it.
     for (size_t k = 0; k < coarse.indices.size(); k += 3) {

@@ -56,7 +56,7 @@ TEST_F(FeedbackTest, AHitThatCostsHitPointsFlashesThePartsWhiteAndTheFlashEnds) 
     c.hit(*target);
     EXPECT_EQ(part->flash > 0.5f, c.flashes);
     Run(0.06f);
-    if (c.flashes) EXPECT_GT(part->flash, 0) << "still fading";
+    if (c.flashes) { EXPECT_GT(part->flash, 0) << "still fading"; }
     Run(0.2f);
     EXPECT_EQ(part->flash, 0) << "over after its seconds";
     world.time().SetTimeScale(1);
