@@ -142,17 +142,17 @@ struct PhysicsWorldState {
 
   // Every collider and body in the world, with what the sync before each step reads of it at hand rather
   // than behind the object (one in the world lives, with its runtime, until it leaves, when it is taken out).
-  struct ColliderPlace {
+  struct ColliderEntry {
     Collider* collider;
     ColliderRuntime* runtime;
     const Transform* transform;
   };
-  struct BodyPlace {
+  struct BodyEntry {
     RigidBody* body;
     RigidBodyRuntime* runtime;
   };
-  std::vector<ColliderPlace> colliders;
-  std::vector<BodyPlace> bodies;
+  std::vector<ColliderEntry> colliders;
+  std::vector<BodyEntry> bodies;
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<RigidBody>> dirtyBodies;
   std::vector<TouchingPair> touching;  // the pairs touching after the last step, in the order reported in

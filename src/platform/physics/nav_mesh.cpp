@@ -176,9 +176,9 @@ bool NavMesh::Build() {
     const glm::vec3 c = b->transform().position(), h = glm::abs(b->size) * 0.5f;
     bounds_ = Bounds{c - h, c + h};
   }
-  for (const auto& place : physics_.state().colliders) {
-    const Collider* c = place.collider;
-    const ColliderRuntime& rt = *place.runtime;
+  for (const auto& entry : physics_.state().colliders) {
+    const Collider* c = entry.collider;
+    const ColliderRuntime& rt = *entry.runtime;
     if (c->isTrigger || rt.group != group::Static) continue;
     if (!rt.object || !rt.shape) continue;
     int layer = c->gameObject()->layer;

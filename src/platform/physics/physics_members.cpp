@@ -92,8 +92,8 @@ void PhysicsSystem::BodyDisabled(RigidBody& b) {
       c->runtime().body.reset();
       state_->dirtyColliders.emplace_back(c);
     }
-  for (const auto& place : state_->colliders)
-    if (place.runtime->follows == &b) state_->dirtyColliders.emplace_back(place.collider);
+  for (const auto& entry : state_->colliders)
+    if (entry.runtime->follows == &b) state_->dirtyColliders.emplace_back(entry.collider);
   SwapRemove(state_->bodies, rt->slot);
   b.runtime_->reset();
 }

@@ -236,11 +236,11 @@ bool ApplyBodyChanges(PhysicsWorldState& s, RigidBody& b, RigidBodyRuntime& rt) 
 
 // Colliders with Bullet objects of their own follow their objects when code moved them.
 void MoveOwnObjects(PhysicsWorldState& s) {
-  for (const PhysicsWorldState::ColliderPlace& place : s.colliders) {
-    ColliderRuntime& rt = *place.runtime;
+  for (const PhysicsWorldState::ColliderEntry& entry : s.colliders) {
+    ColliderRuntime& rt = *entry.runtime;
     if (!rt.object) continue;
-    const Collider* c = place.collider;
-    const Transform& t = *place.transform;
+    const Collider* c = entry.collider;
+    const Transform& t = *entry.transform;
     if (StillSeen(rt.seen, t, c->center)) continue;  // not moved since its pose was last found to be Bullet's
     Pose pose = ColliderPose(*c);
     NoteSeen(rt.seen, t, c->center);
@@ -273,12 +273,12 @@ void PhysicsSystem::Sync() {
 void PhysicsSystem::PreStep() {
   Sync();
   PhysicsWorldState& s = *state_;
-  for (const PhysicsWorldState::BodyPlace& place : s.bodies) {
-    RigidBodyRuntime& rt = *place.runtime;
+  for (const PhysicsWorldState::BodyEntry& entry : s.bodies) {
+    RigidBodyRuntime& rt = *entry.runtime;
     if (!rt.body) continue;
-    if (!ApplyBodyChanges(s, *place.body, rt)) {
+    if (!ApplyBodyChanges(s, *entry.body, rt)) {
       rt.dirty = true;
-      s.dirtyBodies.emplace_back(place.body);
+      s.dirtyBodies.emplace_back(entry.body);
     }
   }
   Sync();  // bodies that changed kind above
@@ -287,9 +287,9 @@ void PhysicsSystem::PreStep() {
 
 // After a step: bodies moved by the simulation move their objects.
 void PhysicsSystem::MoveObjectsWithBodies() {
-  for (const PhysicsWorldState::BodyPlace& place : state_->bodies) {
-    RigidBody* b = place.body;
-    RigidBodyRuntime& rt = *place.runtime;
+  for (const PhysicsWorldState::BodyEntry& entry : state_->bodies) {
+    RigidBody* b = entry.body;
+    RigidBodyRuntime& rt = *entry.runtime;
     if (!rt.body || b->isKinematic || !rt.body->isActive()) continue;
     const btTransform& w = rt.body->getWorldTransform();
     glm::quat q = ToGlm(w.getRotation());

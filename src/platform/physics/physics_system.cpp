@@ -81,8 +81,8 @@ PhysicsSystem& PhysicsSystem::Of(World& world) {
 glm::vec3 PhysicsSystem::gravity() const { return ToGlm(state_->dynamics.getGravity()); }
 void PhysicsSystem::SetGravity(const glm::vec3& g) {
   state_->dynamics.setGravity(rb::ToBt(g));
-  for (const auto& place : state_->bodies)
-    if (btRigidBody* body = place.runtime->body.get(); body && place.body->useGravity && !place.body->isKinematic) {
+  for (const auto& entry : state_->bodies)
+    if (btRigidBody* body = entry.runtime->body.get(); body && entry.body->useGravity && !entry.body->isKinematic) {
       body->setGravity(rb::ToBt(g));
       body->activate();
     }
@@ -95,8 +95,8 @@ void PhysicsSystem::SceneChanged(Scene&) {
   // A scene without static scenery (a menu) gets no mesh.
   bool any = false;
   Sync();
-  for (const auto& place : state_->colliders)
-    if (place.runtime->group == group::Static) any = true;
+  for (const auto& entry : state_->colliders)
+    if (entry.runtime->group == group::Static) any = true;
   if (any) navMesh_->Build();
 }
 
