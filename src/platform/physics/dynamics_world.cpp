@@ -97,25 +97,13 @@ void DynamicsWorld::updateAabbs() {
   }
 }
 
-void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
-  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-  objectsChanged_ = true;
-}
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
   btDiscreteDynamicsWorld::removeCollisionObject(object);
-  objectsChanged_ = true;
-}
-void DynamicsWorld::addRigidBody(btRigidBody* body) {
-  btDiscreteDynamicsWorld::addRigidBody(body);
-  objectsChanged_ = true;
-}
-void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  objectsChanged_ = true;
+  objectsReordered_ = true;
 }
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
-  objectsChanged_ = true;
+  objectsReordered_ = true;
 }
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
@@ -125,12 +113,14 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   }
   const int n = m_collisionObjects.size();
   if (static_cast<int>(kinematic_.size()) < n) kinematic_.resize(n);
-  if (objectsChanged_) {
+  // Bullet adds an object at the end of its list and fills a removed one's place with the last object.
+  if (objectsReordered_) {
     bodyPlaces_.clear();
-    for (int i = 0; i < n; ++i)
-      if (btRigidBody::upcast(m_collisionObjects[i])) bodyPlaces_.push_back(i);
-    objectsChanged_ = false;
+    listed_ = 0;
+    objectsReordered_ = false;
   }
+  for (; listed_ < n; ++listed_)
+    if (btRigidBody::upcast(m_collisionObjects[listed_])) bodyPlaces_.push_back(listed_);
   for (int i : bodyPlaces_) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
     if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;

@@ -22,11 +22,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void updateAabbs() override;
 
-  // Every way in and out of the world, so the list of its bodies is known to need making again.
-  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  // Both ways out of the world, after which the list of its bodies' places is made again.
   void removeCollisionObject(btCollisionObject* object) override;
-  void addRigidBody(btRigidBody* body) override;
-  void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
 
  protected:
@@ -55,9 +52,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<Bounds> bounds_;             // by the object's place in the world's list
   std::vector<StillKinematic> kinematic_;  // the same
   // The places of the world's rigid bodies in its list, in its order (most of a level's objects are
-  // scenery, which the kinematic bodies' step need not look at), made again after objects came or went.
+  // scenery, which the kinematic bodies' step need not look at): objects added since are looked at next
+  // step, and after a removal, which moves the last object, the list is made again.
   std::vector<int> bodyPlaces_;
-  bool objectsChanged_ = true;
+  int listed_ = 0;  // how many of the world's objects the list has looked at
+  bool objectsReordered_ = false;
 };
 
 }  // namespace rb
